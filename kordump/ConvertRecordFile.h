@@ -1,0 +1,10 @@
+// kordump's per-file conversion: one record file into one history text file.
+#pragma once
+
+#include <string>
+
+// Converts the record file `name` into the history text file named by its bare name with the
+// extension ".asc", in the working directory, writing the progress line to standard output and,
+// when the program runs with "-p", every line as well. When a record fails, the text file holds
+// exactly the complete lines before it, and standard output has carried the same lines.
+void ConvertRecordFile(const std::string& name);

@@ -1,0 +1,31 @@
+#include "KordumpTexts.h"
+
+#include "ConvertRecordFile.h"
+
+namespace {
+
+constexpr char kUsage[] = "ERROR: Usage is kordump -h | -v | [-p] [drive:][path]filename";
+
+constexpr char kHelp[] =
+    "Usage is kordump -h | -v | [-p] [drive:][path]filename\r\n"
+    "\r\n"
+    "Creates ascii files with the extension asc from binary files with the extension\r\n"
+    "fxh.\r\n"
+    "\r\n"
+    "    [drive:][path]filename\r\n"
+    "                  Specifies the file(s) to convert. Specify multiple files\r\n"
+    "                  by using wildcards. Filename may be with or without\r\n"
+    "                  extension. eg: audusd and audusd.fxh are both valid\r\n"
+    "                  as are *.fxh and *\r\n"
+    "    -p            Prints the lines of the fxh file in ascii format to stdout\r\n"
+    "    -h            Print this help to stdout\r\n"
+    "    -v            Print version information to stdout\r\n";
+
+constexpr char kVersion[] = "Version 1.0.0 22/08/2002";
+
+}  // namespace
+
+const ConverterTable& KordumpTable() {
+  static const ConverterTable table{".fxh", true, kUsage, kHelp, kVersion, ConvertRecordFile};
+  return table;
+}

@@ -1,0 +1,6 @@
+// kordump's values for the front end: default extension, usage, help and version texts.
+#pragma once
+
+#include "RunConverter.h"
+
+const ConverterTable& KordumpTable();

@@ -1,0 +1,9 @@
+// kordump: converts record files (.fxh) into history text files (.asc).
+#include "KordumpTexts.h"
+#include "Platform.h"
+#include "RunConverter.h"
+
+int main(int argc, char** argv) {
+  StartProcess(argc, argv);
+  return RunConverter(KordumpTable());
+}

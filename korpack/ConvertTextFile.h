@@ -1,0 +1,10 @@
+// korpack's per-file conversion: one history text file into one record file.
+#pragma once
+
+#include <string>
+
+// Converts the history text file `name` into the record file named by its bare name with the
+// extension ".fxh", in the working directory, writing the progress line to standard output.
+// When a line fails, the record file holds exactly the records of the lines before it, and the
+// line's error is raised.
+void ConvertTextFile(const std::string& name);

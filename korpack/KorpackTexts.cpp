@@ -1,0 +1,30 @@
+#include "KorpackTexts.h"
+
+#include "ConvertTextFile.h"
+
+namespace {
+
+constexpr char kUsage[] = "ERROR: Usage is korpack -h | -v | [drive:][path]filename";
+
+constexpr char kHelp[] =
+    "Usage is korpack -h | -v | [drive:][path]filename\r\n"
+    "\r\n"
+    "Creates binary files with the extension fxh from ascii files with the extension\r\n"
+    "asc\r\n"
+    "\r\n"
+    "    [drive:][path]filename\r\n"
+    "                  Specifies the file(s) to convert. Specify multiple files\r\n"
+    "                  by using wildcards. filename may be with or without\r\n"
+    "                  extension. eg: audusd.asc and audusd are both valid\r\n"
+    "                  as are *.asc and *\r\n"
+    "    -h            Print this help to stdout\r\n"
+    "    -v            Print version information to stdout\r\n";
+
+constexpr char kVersion[] = "Version 1.0.0 18/08/2009";
+
+}  // namespace
+
+const ConverterTable& KorpackTable() {
+  static const ConverterTable table{".asc", false, kUsage, kHelp, kVersion, ConvertTextFile};
+  return table;
+}

@@ -1,0 +1,40 @@
+// Reading a history text file line by line.
+//
+// A line ends at a line feed; carriage returns are dropped wherever they stand (so CR LF, LF
+// and a mixture all end lines, and a lone CR does not). A Ctrl-Z (code 26) ends the input
+// wherever it stands. A last line without a line end is still a line; a line end at the very
+// end does not begin another. Lines have no length limit.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Where the reader's bytes come from: fills `buffer` with up to `size` bytes and gives how many
+// it stored, 0 at the end.
+using TextSource = std::size_t (*)(void* context, char* buffer, std::size_t size);
+
+struct TextLineReader {
+  TextSource Source = nullptr;
+  void* Context = nullptr;
+  std::unique_ptr<char[]> Buffer;
+  std::size_t Capacity = 0;
+  std::size_t Begin = 0;    // first byte not yet taken
+  std::size_t End = 0;      // end of the bytes read
+  bool DataEnded = false;   // nothing more will be read: end of data or a Ctrl-Z
+  std::string Pending;      // start of a line that began before the bytes now in the buffer
+  std::string LineStorage;  // text of a line that cannot be viewed in the buffer
+};
+
+inline constexpr std::size_t kTextReadSize = 1 << 20;
+
+void StartTextLineReader(TextLineReader& reader, TextSource source, void* context,
+                         std::size_t capacity = kTextReadSize);
+
+// Takes the next line, its line feed consumed, carriage returns still in it. The view stays
+// valid until the next call. False at the end of the input.
+bool ReadRawLine(TextLineReader& reader, std::string_view& raw);
+
+// The line's text: `raw` without its carriage returns (kept in `storage` where it must change).
+std::string_view LineText(std::string_view raw, std::string& storage);

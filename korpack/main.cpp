@@ -1,0 +1,9 @@
+// korpack: converts history text files (.asc) into record files (.fxh).
+#include "KorpackTexts.h"
+#include "Platform.h"
+#include "RunConverter.h"
+
+int main(int argc, char** argv) {
+  StartProcess(argc, argv);
+  return RunConverter(KorpackTable());
+}

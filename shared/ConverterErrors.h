@@ -1,0 +1,59 @@
+// The two error kinds that end a run of either program, and the one way they are raised.
+//
+// EInOutError is raised by a failed file or standard-output operation and carries its code;
+// EConvertError by a text that is not an integer or a time of day out of range. Both remember
+// the code address of the place that raised them, which the failure report shows.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class ConverterError : public std::runtime_error {
+ public:
+  ConverterError(const char* kind, const std::string& message, const void* raiseAddress)
+      : std::runtime_error(message), kind_(kind), raiseAddress_(raiseAddress) {}
+
+  // "EInOutError" or "EConvertError", as the failure report names it.
+  const char* Kind() const { return kind_; }
+  const void* RaiseAddress() const { return raiseAddress_; }
+
+ private:
+  const char* kind_;
+  const void* raiseAddress_;
+};
+
+class EInOutError : public ConverterError {
+ public:
+  EInOutError(int code, const void* raiseAddress);
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class EConvertError : public ConverterError {
+ public:
+  EConvertError(const std::string& message, const void* raiseAddress)
+      : ConverterError("EConvertError", message, raiseAddress) {}
+};
+
+// The message of an I/O error code: "File not found" for 2 ... "I/O error %d" for codes
+// without a text of their own.
+std::string InOutErrorMessage(int code);
+
+// Raise an error of either kind at the caller's code address.
+[[noreturn]] void RaiseInOutError(int code);
+[[noreturn]] void RaiseConvertError(const std::string& message);
+
+// The run-time's own I/O codes, beside those the operating system passes through.
+namespace InOutCode {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFilename = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kReadBeyondEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kNotOpenForOutput = 105;
+}  // namespace InOutCode

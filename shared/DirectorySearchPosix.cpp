@@ -1,0 +1,57 @@
+// The directory search and the name delimiters on POSIX systems.
+//
+// The specification splits at its last "/" into a directory (the working directory when there
+// is none) and a pattern matched by WildcardMatch against every entry the directory lists, "."
+// and ".." included. Entries come in ascending byte order of their names, so runs repeat.
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+#include "WildcardMatch.h"
+
+struct DirectorySearch {
+  std::vector<std::string> Names;
+  std::size_t Next = 0;
+};
+
+const NameDelimiters& PlatformNameDelimiters() {
+  static const NameDelimiters delimiters{"/", nullptr};
+  return delimiters;
+}
+
+std::string SearchDirectoryPart(const std::string& specification) {
+  const std::size_t slash = specification.rfind('/');
+  return slash == std::string::npos ? std::string() : specification.substr(0, slash + 1);
+}
+
+DirectorySearch* FindFirstEntry(const std::string& specification, std::string& name) {
+  const std::string directoryPart = SearchDirectoryPart(specification);
+  const std::string pattern = specification.substr(directoryPart.size());
+  const std::string directory = directoryPart.empty() ? std::string(".") : directoryPart;
+
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return nullptr;
+  auto* search = new DirectorySearch;
+  while (const dirent* entry = readdir(listing)) {
+    if (WildcardMatch(pattern, entry->d_name)) search->Names.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  std::sort(search->Names.begin(), search->Names.end());
+
+  if (!FindNextEntry(search, name)) {
+    CloseSearch(search);
+    return nullptr;
+  }
+  return search;
+}
+
+bool FindNextEntry(DirectorySearch* search, std::string& name) {
+  if (search == nullptr || search->Next >= search->Names.size()) return false;
+  name = search->Names[search->Next++];
+  return true;
+}
+
+void CloseSearch(DirectorySearch* search) { delete search; }

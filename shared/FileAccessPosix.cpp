@@ -1,0 +1,108 @@
+// Files on POSIX systems: descriptors, opened and checked at once.
+//
+// POSIX has no sharing modes, so an output that would be the input itself is found by
+// comparing the two open files by device and inode before anything is emptied.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ConverterErrors.h"
+#include "ErrorCodesPosix.h"
+#include "Platform.h"
+#include "StandardStreamsPosix.h"
+
+namespace {
+
+int Descriptor(FileHandle file) { return static_cast<int>(file); }
+
+int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = open(name, flags | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+struct stat StatusOf(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    const int error = errno;
+    close(fd);
+    RaiseErrno(error);
+  }
+  return status;
+}
+
+}  // namespace
+
+FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
+  const int fd = OpenRetrying(name.c_str(), O_RDONLY);
+  if (fd < 0) RaiseErrno(errno);
+  if (S_ISDIR(StatusOf(fd).st_mode)) {
+    close(fd);
+    RaiseInOutError(InOutCode::kAccessDenied);
+  }
+  return fd;
+}
+
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+  const int access = use == FileUse::RecordOutput ? O_RDWR : O_WRONLY;
+  // Not truncated on open: first make sure that the name does not lead to the input.
+  const int fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
+  if (fd < 0) RaiseErrno(errno);
+  const struct stat output = StatusOf(fd);
+  if (input != kNoFile) {
+    const struct stat source = StatusOf(Descriptor(input));
+    if (output.st_dev == source.st_dev && output.st_ino == source.st_ino) {
+      close(fd);
+      RaiseInOutError(InOutCode::kSharingViolation);
+    }
+  }
+  if (S_ISREG(output.st_mode) && output.st_size != 0) {
+    while (ftruncate(fd, 0) != 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      close(fd);
+      RaiseErrno(error);
+    }
+  }
+  return fd;
+}
+
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(Descriptor(file), buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    // Reading from a pipe whose writer is gone is the end of the input.
+    if (errno == EPIPE) return 0;
+    RaiseErrno(errno);
+  }
+}
+
+std::uint64_t FileSizeOf(FileHandle file) {
+  struct stat status {};
+  if (fstat(Descriptor(file), &status) != 0) RaiseErrno(errno);
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+  return WriteAllToDescriptor(Descriptor(file), data, size);
+}
+
+void CutFileTo(FileHandle file, std::uint64_t size) {
+  while (ftruncate(Descriptor(file), static_cast<off_t>(size)) != 0) {
+    if (errno == EINTR) continue;
+    RaiseErrno(errno);
+  }
+}
+
+void CloseFile(FileHandle file) {
+  // An interrupted close has still released the descriptor; it is not repeated.
+  if (close(Descriptor(file)) != 0 && errno != EINTR) RaiseErrno(errno);
+}
+
+void AbandonFile(FileHandle file) noexcept {
+  if (file != kNoFile) close(Descriptor(file));
+}

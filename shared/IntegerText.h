@@ -1,0 +1,26 @@
+// Integer text in both directions. Every integer either program reads from text goes through
+// TextToInteger, and every integer written as text through IntegerToText.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Reads `text` as a 32-bit signed integer: leading spaces (code 32 only), one optional sign,
+// then decimal digits or hexadecimal digits after "$", "x", "X", "0x" or "0X", running to the
+// end of the text or to its first NUL. Hexadecimal takes at most eight significant digits as a
+// two's-complement pattern. Raises EConvertError "'<text>' is not a valid integer value",
+// naming the whole text handed in.
+int32_t TextToInteger(std::string_view text);
+
+// The same rules without raising: false where TextToInteger would raise.
+bool TryTextToInteger(std::string_view text, int32_t& value);
+
+// Decimal digits of the value, "-" in front when negative; no plus sign, blanks or grouping.
+std::string IntegerToText(int32_t value);
+
+// Writes the decimal text of `value` at `out` (room for 11 characters) and returns the end.
+char* AppendIntegerText(char* out, int32_t value);
+
+// The message of a text that is not an integer.
+std::string NotAnIntegerMessage(std::string_view text);

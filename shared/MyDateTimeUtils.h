@@ -1,0 +1,25 @@
+// Calendar dates between their texts and their YYYYMMDD numbers.
+//
+// This module holds the date conversions of both directions (ConvertDateText for reading,
+// DateNumberToText for writing); the time-of-day conversions live in MyTime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Rearranges a date text from one layout into another. Only three pairs of layout names give a
+// result: "MM/DD/YYYY" to "DD/MM/YYYY", "YYYYMMDD" to "DD/MM/YYYY" and "DD/MM/YYYY" to
+// "YYYYMMDD"; names compare exactly. The characters are copied unexamined; characters past the
+// source layout's length are ignored. Any other pair, and a text shorter than the source
+// layout, give the empty text.
+std::string ConvertDateText(std::string_view sourceLayout, std::string_view targetLayout,
+                            std::string_view text);
+
+// The date text of a YYYYMMDD number: the last two characters of its decimal text, "/",
+// characters 5-6, "/", the first four characters, each as far as the text reaches.
+// 20090818 gives 18/08/2009, 0 gives 0//0, -20090818 gives 18/90/-200.
+std::string DateNumberToText(int32_t date);
+
+// Writes DateNumberToText(date) at `out` (room for 15 characters) and returns the end.
+char* AppendDateText(char* out, int32_t date);

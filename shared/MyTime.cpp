@@ -1,0 +1,105 @@
+#include "MyTime.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ConverterErrors.h"
+#include "IntegerText.h"
+
+namespace {
+
+TimeTextSettings& MutableActiveSettings() {
+  static TimeTextSettings settings;
+  return settings;
+}
+
+// The part of `text` at 0-based `start`, at most two characters, as far as the text reaches.
+std::string_view TimePart(std::string_view text, std::size_t start) {
+  if (start >= text.size()) return {};
+  return text.substr(start, 2);
+}
+
+void CheckTimeOfDay(int32_t seconds) {
+  if (seconds < 0 || seconds > 86399) RaiseConvertError(kInvalidTimeEncodeMessage);
+}
+
+}  // namespace
+
+const TimeTextSettings& ActiveTimeTextSettings() { return MutableActiveSettings(); }
+
+void SetActiveTimeTextSettings(const TimeTextSettings& settings) {
+  MutableActiveSettings() = settings;
+}
+
+int32_t TimeTextToSeconds(std::string_view text) {
+  const int32_t hours = TextToInteger(TimePart(text, 0));
+  const int32_t minutes = TextToInteger(TimePart(text, 3));
+  const int32_t seconds = TextToInteger(TimePart(text, 6));
+  return hours * 3600 + minutes * 60 + seconds;
+}
+
+double SecondsToTime(int32_t seconds) {
+  CheckTimeOfDay(seconds);
+  const int32_t hour = seconds / 3600;
+  const int32_t minute = seconds % 3600 / 60;
+  const int32_t second = seconds - hour * 3600 - minute * 60;
+  return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / 86400000.0;
+}
+
+bool HasFixedTimeShape(const TimeTextSettings& settings) {
+  return settings.Clock24 && settings.LeadingZero && settings.Separator.size() == 1;
+}
+
+char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings) {
+  CheckTimeOfDay(seconds);
+  const auto count = static_cast<uint32_t>(seconds);
+  const uint32_t hour = count / 3600;
+  const uint32_t minute = count % 3600 / 60;
+  const uint32_t second = count % 60;
+
+  const std::string& designator = hour < 12 ? settings.AmDesignator : settings.PmDesignator;
+  uint32_t shownHour = hour;
+  if (!settings.Clock24) {
+    if (hour == 0) {
+      shownHour = 12;
+    } else if (hour > 12) {
+      shownHour = hour - 12;
+    }
+    if (settings.DesignatorBefore) {
+      std::memcpy(out, designator.data(), designator.size());
+      out += designator.size();
+      *out++ = ' ';
+    }
+  }
+  if (shownHour >= 10 || settings.LeadingZero) {
+    out = AppendTwoDigits(out, shownHour);
+  } else {
+    *out++ = static_cast<char>('0' + shownHour);
+  }
+  const std::string& separator = settings.Separator;
+  std::memcpy(out, separator.data(), separator.size());
+  out += separator.size();
+  out = AppendTwoDigits(out, minute);
+  std::memcpy(out, separator.data(), separator.size());
+  out += separator.size();
+  out = AppendTwoDigits(out, second);
+  if (!settings.Clock24 && !settings.DesignatorBefore) {
+    *out++ = ' ';
+    std::memcpy(out, designator.data(), designator.size());
+    out += designator.size();
+  }
+  return out;
+}
+
+std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings) {
+  std::string text(12 + settings.Separator.size() * 2 +
+                       std::max(settings.AmDesignator.size(), settings.PmDesignator.size()),
+                   '\0');
+  text.resize(
+      static_cast<std::size_t>(AppendTimeText(text.data(), seconds, settings) - text.data()));
+  return text;
+}
+
+std::string SecondsToTimeText(int32_t seconds) {
+  return SecondsToTimeText(seconds, ActiveTimeTextSettings());
+}

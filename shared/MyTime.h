@@ -1,0 +1,66 @@
+// Times of day between their texts and their counts of seconds since midnight.
+//
+// This module holds the time-of-day conversions of both directions (TimeTextToSeconds for
+// reading; SecondsToTime and SecondsToTimeText for writing) and the locale's time settings
+// behind the written form; the date conversions live in MyDateTimeUtils.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "DecimalDigits.h"
+
+// The six locale settings from which the long time format is built. The initial values are the
+// defaults taken for items that cannot be read: 12-hour clock, no leading zero, ":" and the
+// designators "am" and "pm" after the time.
+struct TimeTextSettings {
+  bool LeadingZero = false;       // hours with at least two digits
+  bool Clock24 = false;           // 24-hour clock; otherwise 12-hour with a designator
+  bool DesignatorBefore = false;  // on the 12-hour clock: designator ahead of the hour
+  std::string Separator = ":";    // one character, or none at all
+  std::string AmDesignator = "am";
+  std::string PmDesignator = "pm";
+
+  friend bool operator==(const TimeTextSettings&, const TimeTextSettings&) = default;
+};
+
+// The settings in force for this run; filled once at start-up from the user's locale.
+const TimeTextSettings& ActiveTimeTextSettings();
+void SetActiveTimeTextSettings(const TimeTextSettings& settings);
+
+// Reads characters 1-2, 4-5 and 7-8 of `text` as hours, minutes and seconds through the
+// integer text conversion, the first part that fails raising its EConvertError, and returns
+// hours * 3600 + minutes * 60 + seconds. No part is held to a range.
+int32_t TimeTextToSeconds(std::string_view text);
+
+// The time-of-day value of a count of seconds: a fraction of a day. Counts outside 0 to 86399
+// raise EConvertError "Invalid argument to time encode".
+double SecondsToTime(int32_t seconds);
+
+// The count of seconds as a time text in the long time format of `settings` (the active
+// settings by default). Fails as SecondsToTime.
+std::string SecondsToTimeText(int32_t seconds);
+std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings);
+
+// Writes SecondsToTimeText(seconds, settings) at `out` and returns the end; `out` needs room
+// for 8 characters, a space and the longer designator.
+char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings);
+
+// True where every time of day under `settings` has the fixed shape HH?MM?SS with a
+// one-character separator: the shape AppendFixedTimeText writes.
+bool HasFixedTimeShape(const TimeTextSettings& settings);
+
+inline constexpr const char* kInvalidTimeEncodeMessage = "Invalid argument to time encode";
+
+// Writes a time of day 0 to 86399 as HH, separator, MM, separator, SS. The caller has checked
+// the range.
+inline char* AppendFixedTimeText(char* out, uint32_t seconds, char separator) {
+  const uint32_t hour = seconds / 3600;
+  const uint32_t rest = seconds % 3600;
+  out = AppendTwoDigits(out, hour);
+  *out++ = separator;
+  out = AppendTwoDigits(out, rest / 60);
+  *out++ = separator;
+  return AppendTwoDigits(out, rest % 60);
+}

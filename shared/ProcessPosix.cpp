@@ -1,0 +1,72 @@
+// Process start-up and the failure report's facts on POSIX systems.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+#include "StandardStreamsPosix.h"
+
+namespace {
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+std::string& ProgramPath() {
+  static std::string path;
+  return path;
+}
+
+bool DescriptorIsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+}  // namespace
+
+void StartProcess(int argc, char** argv) {
+  // A closed standard descriptor is reserved on /dev/null, so that no file the program opens
+  // takes its number; a closed standard output then makes the first write fail.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (!DescriptorIsOpen(fd)) {
+      open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (fd == 1) MarkStandardOutputUnusable();
+    }
+  }
+  // Writing to a closed pipe is an I/O error of its own, not a signal that ends the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  DetectStandardOutputTerminal();
+
+  if (argc > 0 && argv[0] != nullptr) ProgramPath() = argv[0];
+  // The shell has already split the line into words; empty words give no argument.
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && argv[i][0] != '\0') Arguments().emplace_back(argv[i]);
+  }
+
+  SetActiveTimeTextSettings(ReadLocaleTimeTextSettings());
+}
+
+const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
+
+std::string ModuleFileName() {
+  std::string path = ProgramPath();
+  char buffer[4096];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+    path.assign(buffer, static_cast<std::size_t>(length));
+  }
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::uintptr_t ImageOffsetOf(const void* address) {
+  Dl_info info{};
+  if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
+    return reinterpret_cast<std::uintptr_t>(address) -
+           reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  }
+  return reinterpret_cast<std::uintptr_t>(address);
+}

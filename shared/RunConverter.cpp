@@ -1,0 +1,71 @@
+#include "RunConverter.h"
+
+#include <new>
+
+#include "ArgumentRule.h"
+#include "FailureReport.h"
+#include "FileNameRules.h"
+#include "Platform.h"
+#include "StandardOutput.h"
+
+namespace {
+
+// Runs the steps up to the exit code; every error escapes to the caller.
+int RunSteps(const ConverterTable& table) {
+  const int count = ArgumentCount();
+  std::string specification;
+  if (table.AcceptsEchoOption && count == 2) {
+    if (ArgumentAt(1) != "-p") {
+      WriteStandardOutput(table.UsageText);
+      return 1;
+    }
+    specification = ArgumentAt(2);
+  } else {
+    if (count != 1) {
+      WriteStandardOutput(table.UsageText);
+      return 1;
+    }
+    specification = ArgumentAt(1);
+    if (specification == "-h") {
+      WriteStandardOutput(table.HelpText);
+      return 0;
+    }
+    if (specification == "-v") {
+      WriteStandardOutput(table.VersionText);
+      WriteStandardOutput(kLineEnd);
+      return 0;
+    }
+  }
+
+  if (ExtensionOf(specification).empty()) specification += table.DefaultExtension;
+
+  // Each match is handed on with the specification's directory part in front, so that the
+  // file that matched is the file converted.
+  const std::string directoryPart = SearchDirectoryPart(specification);
+  std::string name;
+  DirectorySearch* search = FindFirstEntry(specification, name);
+  if (search == nullptr) {
+    WriteStandardOutput("ERROR: File not found ");
+    WriteStandardOutput(specification);
+    return 0;
+  }
+  do {
+    table.ConvertFile(directoryPart + name);
+  } while (FindNextEntry(search, name));
+  CloseSearch(search);
+  return 0;
+}
+
+}  // namespace
+
+int RunConverter(const ConverterTable& table) {
+  try {
+    const int exitCode = RunSteps(table);
+    FlushStandardOutput();
+    return exitCode;
+  } catch (const ConverterError& error) {
+    return ReportFailure(error);
+  } catch (const std::bad_alloc&) {
+    return ReportFailure("EOutOfMemory", "Out of memory");
+  }
+}

@@ -1,0 +1,21 @@
+// The command-line front end that both programs run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Everything in which the two programs' front ends differ.
+struct ConverterTable {
+  std::string_view DefaultExtension;  // ".asc" or ".fxh"
+  bool AcceptsEchoOption;             // two arguments allowed when the first is "-p"
+  std::string_view UsageText;         // written without a line end
+  std::string_view HelpText;          // every line ending in CR LF
+  std::string_view VersionText;       // written with CR LF after it
+  // The per-file conversion, called with the name of each matching entry.
+  void (*ConvertFile)(const std::string& name);
+};
+
+// Checks the arguments, answers "-h" and "-v", completes the file specification with the
+// default extension, and converts each entry the directory search yields for it. Gives the
+// exit code: 0, or 1 for a wrong argument list or an error ended through the failure report.
+int RunConverter(const ConverterTable& table);

@@ -1,0 +1,51 @@
+#include "StandardOutput.h"
+
+#include <cstring>
+
+#include "ConverterErrors.h"
+#include "Platform.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+struct OutputBuffer {
+  char Data[kBufferSize];
+  std::size_t Used = 0;
+};
+
+OutputBuffer& Buffer() {
+  static OutputBuffer buffer;
+  return buffer;
+}
+
+void WriteOut(const char* data, std::size_t size) {
+  if (size == 0) return;
+  const WriteOutcome outcome = WriteToStandardOutput(data, size);
+  if (outcome.Code != 0) RaiseInOutError(outcome.Code);
+}
+
+}  // namespace
+
+void FlushStandardOutput() {
+  OutputBuffer& buffer = Buffer();
+  const std::size_t used = buffer.Used;
+  // Emptied first: a failed write does not leave the same text to be written again.
+  buffer.Used = 0;
+  WriteOut(buffer.Data, used);
+}
+
+void WriteStandardOutput(std::string_view text) {
+  if (!StandardOutputUsable()) RaiseInOutError(InOutCode::kNotOpenForOutput);
+  OutputBuffer& buffer = Buffer();
+  if (buffer.Used + text.size() > kBufferSize) {
+    FlushStandardOutput();
+    if (text.size() >= kBufferSize) {
+      WriteOut(text.data(), text.size());
+      return;
+    }
+  }
+  std::memcpy(buffer.Data + buffer.Used, text.data(), text.size());
+  buffer.Used += text.size();
+  if (StandardOutputIsTerminal()) FlushStandardOutput();
+}

@@ -1,0 +1,50 @@
+// Standard output and standard error on POSIX systems: descriptors 1 and 2, written directly.
+#include "StandardStreamsPosix.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ErrorCodesPosix.h"
+#include "Platform.h"
+
+namespace {
+
+bool standardOutputUsable = true;
+bool standardOutputIsTerminal = false;
+
+}  // namespace
+
+WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
+  WriteOutcome outcome;
+  while (outcome.Stored < size) {
+    const ssize_t written = write(fd, data + outcome.Stored, size - outcome.Stored);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      outcome.Code = InOutCodeOfErrno(errno);
+      break;
+    }
+    if (written == 0) {
+      outcome.Code = 101;
+      break;
+    }
+    outcome.Stored += static_cast<std::size_t>(written);
+  }
+  return outcome;
+}
+
+void MarkStandardOutputUnusable() { standardOutputUsable = false; }
+
+void DetectStandardOutputTerminal() { standardOutputIsTerminal = isatty(1) == 1; }
+
+bool StandardOutputUsable() { return standardOutputUsable; }
+
+bool StandardOutputIsTerminal() { return standardOutputIsTerminal; }
+
+WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
+  return WriteAllToDescriptor(1, data, size);
+}
+
+void WriteToStandardError(const std::string& text) noexcept {
+  WriteAllToDescriptor(2, text.data(), text.size());
+}

@@ -1,0 +1,45 @@
+// The record of one observation and its 16-byte layout in a record file.
+//
+// On disk each field is a 32-bit signed integer, little-endian, two's complement, in the order
+// Date, Seconds, Value1, Value2, whatever the byte order of the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct HistoryRecord {
+  int32_t Date = 0;     // YYYYMMDD: 18 August 2009 is 20090818
+  int32_t Seconds = 0;  // seconds since midnight, 0 to 86399 for a valid time of day
+  int32_t Value1 = 0;
+  int32_t Value2 = 0;
+
+  friend bool operator==(const HistoryRecord&, const HistoryRecord&) = default;
+};
+
+inline constexpr std::size_t kHistoryRecordSize = 16;
+static_assert(sizeof(HistoryRecord) == kHistoryRecordSize, "a record is exactly 16 bytes");
+
+// Writes the record's 16 bytes at `bytes`.
+inline void EncodeHistoryRecord(const HistoryRecord& record, unsigned char* bytes) {
+  const int32_t fields[4] = {record.Date, record.Seconds, record.Value1, record.Value2};
+  for (int field = 0; field < 4; ++field) {
+    const auto value = static_cast<uint32_t>(fields[field]);
+    bytes[field * 4 + 0] = static_cast<unsigned char>(value);
+    bytes[field * 4 + 1] = static_cast<unsigned char>(value >> 8);
+    bytes[field * 4 + 2] = static_cast<unsigned char>(value >> 16);
+    bytes[field * 4 + 3] = static_cast<unsigned char>(value >> 24);
+  }
+}
+
+// Reads a record from the 16 bytes at `bytes`.
+inline HistoryRecord DecodeHistoryRecord(const unsigned char* bytes) {
+  int32_t fields[4];
+  for (int field = 0; field < 4; ++field) {
+    const uint32_t value = static_cast<uint32_t>(bytes[field * 4 + 0]) |
+                           static_cast<uint32_t>(bytes[field * 4 + 1]) << 8 |
+                           static_cast<uint32_t>(bytes[field * 4 + 2]) << 16 |
+                           static_cast<uint32_t>(bytes[field * 4 + 3]) << 24;
+    fields[field] = static_cast<int32_t>(value);
+  }
+  return HistoryRecord{fields[0], fields[1], fields[2], fields[3]};
+}
