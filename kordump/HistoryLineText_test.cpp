@@ -30,8 +30,7 @@ TEST(FormatHistoryLine, FourFieldsSingleSpacesCrLf) {
       {{20090818, 50709, 8712, 8715}, "18/08/2009 14:05:09 8712 8715\r\n"},
       {{0, 0, INT32_MIN, INT32_MAX}, "0//0 00:00:00 -2147483648 2147483647\r\n"},
       {{123, 86399, -1, 0}, "23//123 23:59:59 -1 0\r\n"},
-      {{INT32_MIN, 1, INT32_MIN, INT32_MIN},
-       "48/74/-214 00:00:01 -2147483648 -2147483648\r\n"},
+      {{INT32_MIN, 1, INT32_MIN, INT32_MIN}, "48/74/-214 00:00:01 -2147483648 -2147483648\r\n"},
   };
   for (const auto& [record, line] : cases) {
     EXPECT_EQ(LineOf(record, Clock24()), line);
@@ -54,7 +53,9 @@ TEST(FormatHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
   for (const TimeTextSettings& settings : {Clock24(), twelveHour}) {
     for (const int32_t seconds : {86400, -1, INT32_MIN, INT32_MAX, 235929600}) {
       SCOPED_TRACE(seconds);
-      EXPECT_EQ(MessageOf<EConvertError>([&] { LineOf({20090818, seconds, 1, 2}, settings); }),
+      EXPECT_EQ(MessageOf<EConvertError>([&] {
+                  LineOf({20090818, seconds, 1, 2}, settings);
+                }),
                 "Invalid argument to time encode");
     }
   }
