@@ -14,10 +14,10 @@ using namespace std::string_literals;
 constexpr HistoryRecord kStandard{20090818, 50709, 8712, 8715};
 
 struct LineCase {
-  std::string Line;       // as read: carriage returns still in it
-  HistoryRecord Record;   // the record, where Message is empty
-  std::string Message;    // the EConvertError message, or empty
-  bool Standard;          // the standard shape, which the fast path takes
+  std::string Line;      // as read: carriage returns still in it
+  HistoryRecord Record;  // the record, where Message is empty
+  std::string Message;   // the EConvertError message, or empty
+  bool Standard;         // the standard shape, which the fast path takes
 };
 
 const LineCase kCases[] = {
@@ -25,7 +25,10 @@ const LineCase kCases[] = {
     {"18/08/2009 14:05:09 8712 8715\r", kStandard, "", true},
     {"18/08/2009 14:05:09 -8712 -8715", {20090818, 50709, -8712, -8715}, "", true},
     {"01/01/1000 00:00:00 0 0", {10000101, 0, 0, 0}, "", true},
-    {"31/12/9999 23:59:59 999999999 -999999999", {99991231, 86399, 999999999, -999999999}, "", true},
+    {"31/12/9999 23:59:59 999999999 -999999999",
+     {99991231, 86399, 999999999, -999999999},
+     "",
+     true},
     {"00/00/0000 99:99:99 -0 00", {0, 362439, 0, 0}, "", true},
     {"18/08/2009 14:05:09 0008712 008715", kStandard, "", true},
     // Lines the fast path leaves to the general rules.
@@ -36,10 +39,15 @@ const LineCase kCases[] = {
     {"18.08.2009 14.05.09 8712 8715", kStandard, "", false},
     {"18/08/2009 14:05:09.250 8712 8715", kStandard, "", false},
     {"18/08/2009 14:05:09 +8712 $220B", kStandard, "", false},
-    {"18/08/2009 14:05:09 2147483647 -2147483648", {20090818, 50709, INT32_MAX, INT32_MIN}, "", false},
+    {"18/08/2009 14:05:09 2147483647 -2147483648",
+     {20090818, 50709, INT32_MAX, INT32_MIN},
+     "",
+     false},
     {"18/08/2009 14:05:09 1234567890 1", {20090818, 50709, 1234567890, 1}, "", false},
     {"18/08/2009 14:05:09 8712 8715\0tail"s, kStandard, "", false},
-    {"18/08/2009 14:05:09 8712 \x1F" "8715\x1F", kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 \x1F"
+     "8715\x1F",
+     kStandard, "", false},
     {"18/08/2009 -1:00:00 1 2", {20090818, -3600, 1, 2}, "", false},
     {"18/08/2009 14:05:09 8712", {}, "''", false},
     {"18/08/2009 14:05:09", {}, "''", false},
