@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t Step;
     std::size_t Capacity;
   };
-  const Reading readings[] = {{1, 2}, {3, 7}, {size + 1, 16}, {size + 1, kTextReadSize}};
+  const Reading readings[] = {{1, 2}, {3, 7}, {size + 1, 16}, {size + 1, 1 << 16}};
   Lines raw;
   for (const Reading& reading : readings) {
     const Lines lines = ReadRawLines(bytes, reading.Step, reading.Capacity);

@@ -3,7 +3,7 @@
 
   run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32] [SUITE ...]
 
-SUITE names a test module (frontend, korpack, kordump, roundtrip); all run by default.
+SUITE names a test module (frontend, korpack, kordump, roundtrip, faults); all run by default.
 """
 
 import argparse
@@ -16,7 +16,7 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-SUITES = ["frontend", "korpack", "kordump", "roundtrip"]
+SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults"]
 
 
 def main():
