@@ -29,6 +29,7 @@ struct BlockSource {
 std::size_t ReadBlock(void* context, char* buffer, std::size_t size) {
   auto& source = *static_cast<BlockSource*>(context);
   const std::size_t count = std::min({size, source.Step, source.Data.size() - source.Position});
+  if (count == 0) return 0;
   std::memcpy(buffer, source.Data.data() + source.Position, count);
   source.Position += count;
   return count;
