@@ -246,12 +246,19 @@ class OpenFileLimit(BlackBoxCase):
 
 
 # Names a script may hand over: blanks, quotes, a newline, bytes above 127 (UTF-8 and not),
-# shell characters, an option's spelling.
+# shell characters, an option's spelling. The second column marks names that only POSIX file
+# systems hold (Windows refuses quotes, control characters, "*" and "\\" in names).
 HOSTILE_NAMES = [
-    b"two words", b" leading blank", b"trailing blank ", b"it's", b'say "hi"', b"new\nline",
-    b"tab\there", b"\xc3\xa9t\xc3\xa9", b"\xe9t\xe9 \xff", b"$HOME;rm -rf", b"-p",
-    b"back\\slash", b"[x]", b"*star",
+    (b"two words", False), (b" leading blank", False), (b"trailing blank ", True),
+    (b"it's", False), (b'say "hi"', True), (b"new\nline", True), (b"tab\there", True),
+    (b"\xc3\xa9t\xc3\xa9", False), (b"\xe9t\xe9 \xff", True), (b"$HOME;rm -rf", False),
+    (b"-p", False), (b"back\\slash", True), (b"[x]", False), (b"*star", True),
 ]
+
+
+def hostile_names():
+    posix = harness.TARGET.platform == "posix"
+    return [name for name, posix_only in HOSTILE_NAMES if posix or not posix_only]
 
 
 def text(name):
@@ -270,7 +277,7 @@ class HostileNames(BlackBoxCase):
             return f.read()
 
     def test_each_name_converts_both_ways(self):
-        for name in HOSTILE_NAMES:
+        for name in hostile_names():
             with self.subTest(name=name):
                 self.put(name + b".asc", LINE + b"\n")
                 result = run_bytes("korpack", [name + b".asc"], self.dir)
@@ -283,17 +290,19 @@ class HostileNames(BlackBoxCase):
                 self.assertEqual(self.get(name + b".asc"), LINE + b"\r\n")
 
     def test_all_names_through_one_wildcard_in_byte_order(self):
-        for name in HOSTILE_NAMES:
+        for name in hostile_names():
             self.put(name + b".asc", LINE + b"\n")
-        inputs = sorted(name + b".asc" for name in HOSTILE_NAMES)
+        inputs = sorted(name + b".asc" for name in hostile_names())
         result = run_bytes("korpack", [b"*.asc"], self.dir)
         self.assertOutcome(result, 0, b"".join(
             progress(text(n), text(n[:-4] + b".fxh")) for n in inputs))
-        for name in HOSTILE_NAMES:
+        for name in hostile_names():
             self.assertEqual(self.get(name + b".fxh"), RECORD)
 
     def test_an_output_name_longer_than_the_system_allows(self):
         # A 255-byte input name with a one-character extension gives a 257-byte output name.
+        self.requirePlatform("posix", "the limit of 255 bytes per name and ENAMETOOLONG are "
+                                      "the POSIX file systems'")
         for program, content, output_ext in (("korpack", LINE + b"\n", ".fxh"),
                                              ("kordump", RECORD, ".asc")):
             with self.subTest(program=program):
