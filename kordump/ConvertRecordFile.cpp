@@ -10,13 +10,13 @@
 #include "MyTime.h"
 #include "OutputFile.h"
 #include "Platform.h"
+#include "RecordFileReader.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
 
 namespace {
 
-constexpr std::size_t kRecordsPerRead = 4096;
 constexpr std::size_t kTextPerWrite = 128 * 1024;
 
 std::size_t WholeLines(const char* data, std::size_t stored) {
@@ -24,17 +24,6 @@ std::size_t WholeLines(const char* data, std::size_t stored) {
   while (end > 0 && data[end - 1] != '\n') --end;
   return end;
 }
-
-// Records read from the record file and not yet converted.
-struct RecordInput {
-  FileHandle File = kNoFile;
-  std::uint64_t Position = 0;  // bytes read so far
-  std::unique_ptr<unsigned char[]> Buffer =
-      std::make_unique<unsigned char[]>(kRecordsPerRead * kHistoryRecordSize);
-  std::size_t Count = 0;   // records in the buffer
-  std::size_t Next = 0;    // next record to convert
-  bool ShortRead = false;  // the file delivered less than its size promised
-};
 
 // Lines formed and not yet written, and the history text file they go to.
 struct TextOutput {
@@ -45,33 +34,6 @@ struct TextOutput {
   std::size_t Capacity = 0;
   std::size_t Used = 0;
 };
-
-// Refills the record buffer. The file's size is asked again each time the records read are
-// used up, so records appended meanwhile are converted too. False at the end.
-bool ReadRecords(RecordInput& input) {
-  if (input.ShortRead) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  const std::uint64_t recordsInFile = FileSizeOf(input.File) / kHistoryRecordSize;
-  const std::uint64_t recordsRead = input.Position / kHistoryRecordSize;
-  if (recordsRead >= recordsInFile) return false;
-  const std::uint64_t wanted =
-      std::min<std::uint64_t>(recordsInFile - recordsRead, kRecordsPerRead);
-  const std::size_t bytesWanted = static_cast<std::size_t>(wanted) * kHistoryRecordSize;
-  char* buffer = reinterpret_cast<char*>(input.Buffer.get());
-  std::size_t got = 0;
-  while (got < bytesWanted) {
-    const std::size_t step = ReadFromFile(input.File, buffer + got, bytesWanted - got);
-    if (step == 0) break;
-    got += step;
-  }
-  input.Position += got;
-  input.Count = got / kHistoryRecordSize;
-  input.Next = 0;
-  // A file shortened since its size was asked: the whole records delivered are converted,
-  // then the read beyond its end fails.
-  if (got < bytesWanted) input.ShortRead = true;
-  if (input.Count == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  return true;
-}
 
 // Writes the buffered lines to the file and, with the echo on, the same lines to standard
 // output. A write that stops early keeps only complete lines, and only those are echoed.
@@ -87,14 +49,11 @@ void WriteLines(TextOutput& output) {
   if (outcome.Code != 0) RaiseInOutError(outcome.Code);
 }
 
-void ConvertRecords(RecordInput& input, TextOutput& output, const TimeTextSettings& settings) {
+void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextSettings& settings) {
   const std::size_t longest = LongestHistoryLine(settings);
-  for (;;) {
-    if (input.Next == input.Count && !ReadRecords(input)) return;
-    const unsigned char* bytes = input.Buffer.get() + input.Next * kHistoryRecordSize;
+  while (const unsigned char* bytes = NextRecord(input)) {
     char* end =
         FormatHistoryLine(output.Buffer.get() + output.Used, DecodeHistoryRecord(bytes), settings);
-    ++input.Next;
     output.Used = static_cast<std::size_t>(end - output.Buffer.get());
     if (output.Capacity - output.Used < longest) WriteLines(output);
   }
@@ -112,8 +71,8 @@ void ConvertRecordFile(const std::string& name) {
   WriteStandardOutput(progress);
 
   const TimeTextSettings& settings = ActiveTimeTextSettings();
-  RecordInput records;
-  records.File = input.Handle;
+  RecordFileReader records;
+  StartRecordFileReader(records, input.Handle);
   TextOutput text;
   text.File = output.Handle;
   text.Echo = ArgumentCount() == 2;
