@@ -8,12 +8,11 @@ set(CPACK_PACKAGE_CONTACT "The korpack developers <korpack@example.org>"
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Converts price histories between history text files and 16-byte record files")
-set(CPACK_PACKAGE_DESCRIPTION
-    "korpack converts history text files (.asc) into files of 16-byte records (.fxh);\n"
-    "kordump converts record files back into history text files. Also the static\n"
-    "libraries, headers, CMake package and pkg-config file for programs that read and\n"
-    "write the same files.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "korpack converts history text files (.asc) into files of 16-byte records\n"
+       "(.fxh), and kordump converts record files back into history text files.\n"
+       "The package also holds the static libraries, headers, CMake package and\n"
+       "pkg-config file for programs that read and write the same files.")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_STRIP_FILES ON)

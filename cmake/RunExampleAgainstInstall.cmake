@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Installs BUILD_DIR into WORK_DIR/prefix, checks what went there, builds the example program
 # against that prefix alone and checks what it writes.
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -40,24 +41,39 @@ set(lines
 string(JOIN "" expectedLines ${lines})
 set(expectedOutput "${expectedLines}Reading history.fxh Writing history.asc\r\n")
 
+# True in `equal` when the file holds exactly `text`; compared as bytes, since file(READ) drops
+# carriage returns from text.
+function(file_holds file text equal)
+  file(WRITE "${file}.expected" "${text}")
+  file(READ "${file}" actualBytes HEX)
+  file(READ "${file}.expected" expectedBytes HEX)
+  if(actualBytes STREQUAL expectedBytes)
+    set(${equal} TRUE PARENT_SCOPE)
+  else()
+    set(${equal} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(check_example program label)
   set(runDir "${WORK_DIR}/run-${label}")
   file(MAKE_DIRECTORY "${runDir}")
   execute_process(COMMAND "${program}" WORKING_DIRECTORY "${runDir}"
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                  RESULT_VARIABLE result OUTPUT_FILE "${runDir}.stdout" ERROR_VARIABLE err)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${label}: the example failed (${result}):\n${out}\n${err}")
+    message(FATAL_ERROR "${label}: the example failed (${result}):\n${err}")
   endif()
-  if(NOT out STREQUAL expectedOutput)
-    message(FATAL_ERROR "${label}: the example printed\n${out}\nexpected\n${expectedOutput}")
+  file_holds("${runDir}.stdout" "${expectedOutput}" equal)
+  if(NOT equal)
+    message(FATAL_ERROR "${label}: the example printed other bytes than expected: "
+                        "compare ${runDir}.stdout with ${runDir}.stdout.expected")
   endif()
   file(SIZE "${runDir}/history.fxh" recordBytes)
   if(NOT recordBytes EQUAL 48)
     message(FATAL_ERROR "${label}: history.fxh holds ${recordBytes} bytes, not 3 records")
   endif()
-  file(READ "${runDir}/history.asc" text)
-  if(NOT text STREQUAL expectedLines)
-    message(FATAL_ERROR "${label}: history.asc holds\n${text}\nexpected\n${expectedLines}")
+  file_holds("${runDir}/history.asc" "${expectedLines}" equal)
+  if(NOT equal)
+    message(FATAL_ERROR "${label}: history.asc differs from ${runDir}/history.asc.expected")
   endif()
   message(STATUS "${label}: 3 records written, read back and converted as expected")
 endfunction()
