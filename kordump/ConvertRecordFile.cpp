@@ -10,6 +10,7 @@
 #include "MyTime.h"
 #include "OutputFile.h"
 #include "Platform.h"
+#include "ProgressLine.h"
 #include "RecordFileReader.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
@@ -66,9 +67,7 @@ void ConvertRecordFile(const std::string& name) {
   ScopedFile input(OpenInputFile(name, FileUse::RecordInput));
   ScopedFile output(CreateOutputFile(outputName, FileUse::TextOutput, input.Handle));
 
-  std::string progress = "Reading ";
-  progress.append(name).append(" Writing ").append(outputName).append(kLineEnd);
-  WriteStandardOutput(progress);
+  WriteProgressLine(name, outputName);
 
   const TimeTextSettings& settings = ActiveTimeTextSettings();
   RecordFileReader records;
