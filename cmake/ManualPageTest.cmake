@@ -12,3 +12,16 @@ add_test(NAME manual_pages
                  "-DPAGES=${PROJECT_SOURCE_DIR}/man/korpack.1;${PROJECT_SOURCE_DIR}/man/kordump.1"
                  -P "${PROJECT_SOURCE_DIR}/cmake/RenderManualPages.cmake")
 set_tests_properties(manual_pages PROPERTIES SKIP_REGULAR_EXPRESSION "no manual page renderer")
+
+# The tests "manual_page_texts_korpack" and "..._kordump": the help, version, usage and not-found texts that the
+# pages quote are the ones the programs print. Native builds only: the programs run here.
+if(NOT CMAKE_CROSSCOMPILING)
+  foreach(program korpack kordump)
+    add_test(NAME manual_page_texts_${program}
+             COMMAND ${CMAKE_COMMAND}
+                     "-DPROGRAM=$<TARGET_FILE:${program}>"
+                     "-DPAGE=${PROJECT_SOURCE_DIR}/man/${program}.1"
+                     "-DWORK_DIR=${PROJECT_BINARY_DIR}/manual-page-texts-${program}"
+                     -P "${PROJECT_SOURCE_DIR}/cmake/CheckManualPageTexts.cmake")
+  endforeach()
+endif()
