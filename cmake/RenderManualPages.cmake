@@ -4,10 +4,10 @@ string(ASCII 8 backspace)
 set(sections NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES NOTES "SEE ALSO")
 
 if(MAN)
-  set(render ${CMAKE_COMMAND} -E env MANWIDTH=80 MANPAGER=cat PAGER=cat LC_ALL=C.UTF-8
+  set(render ${CMAKE_COMMAND} -E env MANWIDTH=80 MANPAGER=cat PAGER=cat LC_ALL=C
              "${MAN}" --warnings=w -E UTF-8 -l)
 elseif(GROFF)
-  set(render ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 "${GROFF}" -man -Tutf8 -P-cbou -ww -rLL=80n)
+  set(render ${CMAKE_COMMAND} -E env LC_ALL=C "${GROFF}" -man -Tutf8 -P-cbou -ww -rLL=80n)
 else()
   message("no manual page renderer (man or groff) found: manual pages not checked")
   return()
