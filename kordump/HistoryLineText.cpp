@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FixedTimeText.h"
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 
