@@ -197,6 +197,20 @@ class StandardStreams(BlackBoxCase):
         self.assertOutcome(result, 0, progress("v.asc", "v.fxh"))
         self.assertEqual(self.read("v.fxh"), data)
 
+    def test_no_file_takes_the_place_of_a_closed_standard_descriptor(self):
+        # With standard input, output and error all closed, the first two files opened would
+        # get their numbers; the progress line or the report would then land in a file.
+        text, data = history(3)
+        self.write("t.asc", text)
+        result = self.run_program("korpack", "t", shell_wrap='exec "$@" <&- >&- 2>&-')
+        self.assertOutcome(result, 1)
+        self.assertEqual(self.read("t.asc"), text)
+        self.assertEqual(self.read("t.fxh"), b"")
+        # Standard input alone closed changes nothing.
+        result = self.run_program("korpack", "t", shell_wrap='exec "$@" <&-')
+        self.assertOutcome(result, 0, progress("t.asc", "t.fxh"))
+        self.assertEqual(self.read("t.fxh"), data)
+
     def test_echo_into_a_pipe_closed_by_its_reader(self):
         text, data = history(200000)
         self.write("t.fxh", data)
