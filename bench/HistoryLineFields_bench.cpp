@@ -2,6 +2,7 @@
 // field rules, each over the same lines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,59 @@ void StandardLineFastPath(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(StandardLineFastPath);
+
+// Standard lines one after another in a buffer, as the reader holds them, each read straight
+// from the buffer; `range(0)` is the buffer's size in bytes.
+void StandardLinesInBuffer(benchmark::State& state) {
+  std::string text;
+  const auto size = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const std::string& line = StandardLines()[i % 4];
+    text.append(line).append("\n");
+  }
+  text.append(kStandardLineReach, '\n');
+  const char* const last = text.data() + size;
+  HistoryRecord record;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    const char* line = text.data();
+    while (line < last) {
+      line = ParseStandardLineAt(line, record);
+      benchmark::DoNotOptimize(record);
+      ++lines;
+    }
+  }
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+BENCHMARK(StandardLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20)->Arg(64 << 20);
+
+// The same lines read by the loop the conversion runs over its read buffer.
+void CommonLinesInBuffer(benchmark::State& state) {
+  std::string text;
+  const auto size = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const std::string& line = StandardLines()[i % 4];
+    text.append(line).append("\n");
+  }
+  const std::size_t lineCount =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  text.append(kStandardLineReach, '\n');
+  std::vector<unsigned char> records(lineCount * kHistoryRecordSize);
+  const char* const last = text.data() + size - 1;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    std::size_t count = 0;
+    benchmark::DoNotOptimize(ParseCommonLines(text.data(), last, records.data(), lineCount, count));
+    benchmark::ClobberMemory();
+    lines += static_cast<std::int64_t>(count);
+  }
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+BENCHMARK(CommonLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20);
 
 void StandardLineGeneralRules(benchmark::State& state) {
   std::vector<std::string> lines;

@@ -1,5 +1,5 @@
 // One record into one history line, under the fixed 24-hour time shape and under a 12-hour
-// locale format.
+// locale format, as the conversion writes them one after another.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,10 +19,12 @@ const std::vector<HistoryRecord>& Records() {
 
 void FormatLines(benchmark::State& state, const TimeTextSettings& settings) {
   const auto& records = Records();
-  char line[128];
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
+  char line[128 + kHistoryLineOverrun];
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], settings));
+    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], format));
     benchmark::ClobberMemory();
     if (++next == records.size()) next = 0;
   }
@@ -44,5 +46,22 @@ void TwelveHourClock(benchmark::State& state) {
   FormatLines(state, settings);
 }
 BENCHMARK(TwelveHourClock);
+
+// One line on its own, with no date text kept from the line before.
+void SingleLine(benchmark::State& state) {
+  TimeTextSettings settings;
+  settings.Clock24 = true;
+  settings.LeadingZero = true;
+  const auto& records = Records();
+  char line[128];
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], settings));
+    benchmark::ClobberMemory();
+    if (++next == records.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SingleLine);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ConvertRecordFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -30,7 +31,7 @@ struct RecordInput {
   FileHandle File = kNoFile;
   std::uint64_t Position = 0;  // bytes read so far
   std::unique_ptr<unsigned char[]> Buffer =
-      std::make_unique<unsigned char[]>(kRecordsPerRead * kHistoryRecordSize);
+      std::make_unique_for_overwrite<unsigned char[]>(kRecordsPerRead * kHistoryRecordSize);
   std::size_t Count = 0;   // records in the buffer
   std::size_t Next = 0;    // next record to convert
   bool ShortRead = false;  // the file delivered less than its size promised
@@ -88,15 +89,26 @@ void WriteLines(TextOutput& output) {
 }
 
 void ConvertRecords(RecordInput& input, TextOutput& output, const TimeTextSettings& settings) {
-  const std::size_t longest = LongestHistoryLine(settings);
+  // Room for one more line, and for what its writing may overwrite past its end.
+  const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
   for (;;) {
     if (input.Next == input.Count && !ReadRecords(input)) return;
+    char* const buffer = output.Buffer.get();
+    char* out = buffer + output.Used;
+    // The records read, as far as the text buffer has room for their lines.
+    const std::size_t lines =
+        std::min(input.Count - input.Next, (output.Capacity - output.Used - room) / room + 1);
     const unsigned char* bytes = input.Buffer.get() + input.Next * kHistoryRecordSize;
-    char* end =
-        FormatHistoryLine(output.Buffer.get() + output.Used, DecodeHistoryRecord(bytes), settings);
-    ++input.Next;
-    output.Used = static_cast<std::size_t>(end - output.Buffer.get());
-    if (output.Capacity - output.Used < longest) WriteLines(output);
+    for (std::size_t line = 0; line < lines; ++line) {
+      // Used grows line by line: a time that the conversion refuses leaves the lines before it.
+      out = FormatHistoryLine(out, DecodeHistoryRecord(bytes), format);
+      bytes += kHistoryRecordSize;
+      ++input.Next;
+      output.Used = static_cast<std::size_t>(out - buffer);
+    }
+    if (output.Capacity - output.Used < room) WriteLines(output);
   }
 }
 
@@ -117,8 +129,8 @@ void ConvertRecordFile(const std::string& name) {
   TextOutput text;
   text.File = output.Handle;
   text.Echo = ArgumentCount() == 2;
-  text.Capacity = kTextPerWrite + LongestHistoryLine(settings);
-  text.Buffer = std::make_unique<char[]>(text.Capacity);
+  text.Capacity = kTextPerWrite + LongestHistoryLine(settings) + kHistoryLineOverrun;
+  text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);
   try {
     ConvertRecords(records, text, settings);
   } catch (const ConverterError&) {

@@ -1,9 +1,50 @@
 #include "HistoryLineText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
+#include "DecimalDigits.h"
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
+
+namespace {
+
+// The eight decimal digits of `n` (below 100,000,000), leading zeros included, as the values
+// 0 to 9 of eight bytes, the first digit in the lowest byte: four lanes of the word divide at
+// once, first by 10,000, then by 100, then by 10.
+inline uint64_t EightDigits(uint32_t n) {
+  uint64_t word = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;
+  uint64_t quotient = (word * 10486 >> 20) & 0x0000007F0000007Full;
+  word = quotient | (word - quotient * 100) << 16;
+  quotient = (word * 103 >> 10) & 0x000F000F000F000Full;
+  return quotient | (word - quotient * 10) << 8;
+}
+
+inline void StoreEightBytes(char* out, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  } else {
+    std::memcpy(out, &word, sizeof word);
+  }
+}
+
+// The decimal text of `value` at `out`, writing up to eight bytes past the end it gives.
+inline char* AppendValueText(char* out, int32_t value) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  if (magnitude >= 100000000u) return AppendDecimalDigits(out, magnitude);
+  const uint64_t digits = EightDigits(magnitude);
+  // Leading zeros are dropped; the last digit always stays.
+  const int zeros = std::countr_zero(digits | 1ull << 56) / 8;
+  StoreEightBytes(out, (digits >> (8 * zeros)) + 0x3030303030303030ull);
+  return out + (8 - zeros);
+}
+
+}  // namespace
 
 std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
   const std::size_t designator =
@@ -13,19 +54,62 @@ std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
   return 13 + 6 + 2 * settings.Separator.size() + 1 + designator + 2 * 11 + 3 + 2;
 }
 
-char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings) {
-  out = AppendDateText(out, record.Date);
-  *out++ = ' ';
-  if (HasFixedTimeShape(settings) && static_cast<uint32_t>(record.Seconds) < 86400u) {
-    out = AppendFixedTimeText(out, static_cast<uint32_t>(record.Seconds), settings.Separator[0]);
+void StartHistoryLineFormat(HistoryLineFormat& format, const TimeTextSettings& settings) {
+  format.Settings = &settings;
+  format.FixedTime = HasFixedTimeShape(settings);
+  format.Separator = format.FixedTime ? settings.Separator[0] : ':';
+  format.Date = 0;
+  char* end = AppendDateText(format.DateText, 0);
+  *end++ = ' ';
+  format.DateLength = static_cast<std::size_t>(end - format.DateText);
+}
+
+char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
+  // Dates change seldom from one line to the next: the last one's text is kept.
+  if (record.Date != format.Date) {
+    char* end = AppendDateText(format.DateText, record.Date);
+    *end++ = ' ';
+    format.Date = record.Date;
+    format.DateLength = static_cast<std::size_t>(end - format.DateText);
+  }
+  // A date text and its space take at most eleven bytes.
+  std::memcpy(out, format.DateText, 16);
+  out += format.DateLength;
+  if (format.FixedTime && static_cast<uint32_t>(record.Seconds) < 86400u) {
+    out = AppendFixedTimeText(out, static_cast<uint32_t>(record.Seconds), format.Separator);
   } else {
-    out = AppendTimeText(out, record.Seconds, settings);
+    out = AppendTimeText(out, record.Seconds, *format.Settings);
   }
   *out++ = ' ';
-  out = AppendIntegerText(out, record.Value1);
+  out = AppendValueText(out, record.Value1);
   *out++ = ' ';
-  out = AppendIntegerText(out, record.Value2);
+  out = AppendValueText(out, record.Value2);
   *out++ = '\r';
   *out++ = '\n';
   return out;
+}
+
+char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings) {
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
+  char line[128 + kHistoryLineOverrun];
+  const char* end = line;
+  if (LongestHistoryLine(settings) <= 128) {
+    end = FormatHistoryLine(line, record, format);
+  } else {
+    // A designator too long for the line buffer: written piece by piece.
+    char* p = AppendDateText(out, record.Date);
+    *p++ = ' ';
+    p = AppendTimeText(p, record.Seconds, settings);
+    *p++ = ' ';
+    p = AppendIntegerText(p, record.Value1);
+    *p++ = ' ';
+    p = AppendIntegerText(p, record.Value2);
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+  }
+  const auto length = static_cast<std::size_t>(end - line);
+  std::memcpy(out, line, length);
+  return out + length;
 }

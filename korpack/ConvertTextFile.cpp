@@ -29,7 +29,7 @@ struct RecordOutput {
   FileHandle File = kNoFile;
   std::uint64_t Size = 0;
   std::unique_ptr<unsigned char[]> Buffer =
-      std::make_unique<unsigned char[]>(kRecordsPerWrite * kHistoryRecordSize);
+      std::make_unique_for_overwrite<unsigned char[]>(kRecordsPerWrite * kHistoryRecordSize);
   std::size_t Count = 0;
 };
 
@@ -49,11 +49,41 @@ void AddRecord(RecordOutput& output, const HistoryRecord& record) {
   if (++output.Count == kRecordsPerWrite) WriteRecords(output);
 }
 
+// Converts the standard lines that stand whole in the reader's buffer, straight from it, up to
+// the first other line or until too few bytes are left to read a line by position.
+void ConvertStandardLines(TextLineReader& reader, RecordOutput& output) {
+  const std::string_view text = BufferedText(reader);
+  if (text.size() < kStandardLineReach) return;
+  const char* const start = text.data();
+  const char* const last = start + text.size() - kStandardLineReach;
+  const char* line = start;
+  HistoryRecord record;
+  for (;;) {
+    const std::size_t room = kRecordsPerWrite - output.Count;
+    std::size_t count = 0;
+    line = ParseCommonLines(line, last, output.Buffer.get() + output.Count * kHistoryRecordSize,
+                            room, count);
+    output.Count += count;
+    if (output.Count == kRecordsPerWrite) WriteRecords(output);
+    if (count == room) continue;
+    // A standard line of another form, a line of no standard shape, or the end of the bytes.
+    if (line > last) break;
+    const char* next = ParseStandardLineAt(line, record);
+    if (next == nullptr) break;
+    AddRecord(output, record);
+    line = next;
+  }
+  TakeBufferedText(reader, static_cast<std::size_t>(line - start));
+}
+
 void ConvertLines(TextLineReader& reader, RecordOutput& output) {
   std::string_view raw;
   std::string storage;
   HistoryRecord record;
-  while (ReadRawLine(reader, raw)) {
+  for (;;) {
+    ConvertStandardLines(reader, output);
+    // The line that is not standard, or that stands near the end of the bytes read.
+    if (!ReadRawLine(reader, raw)) return;
     if (!ParseStandardHistoryLine(raw, record)) record = ParseHistoryLine(LineText(raw, storage));
     AddRecord(output, record);
   }
