@@ -7,6 +7,7 @@
 #include "HistoryLineFields.h"
 #include "OutputFile.h"
 #include "Platform.h"
+#include "ProgressLine.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
@@ -96,9 +97,7 @@ void ConvertTextFile(const std::string& name) {
   ScopedFile input(OpenInputFile(name, FileUse::TextInput));
   ScopedFile output(CreateOutputFile(outputName, FileUse::RecordOutput, input.Handle));
 
-  std::string progress = "Reading ";
-  progress.append(name).append(" Writing ").append(outputName).append(kLineEnd);
-  WriteStandardOutput(progress);
+  WriteProgressLine(name, outputName);
 
   TextLineReader reader;
   StartTextLineReader(reader, ReadFromInput, &input.Handle);
