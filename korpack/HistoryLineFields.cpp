@@ -102,9 +102,9 @@ inline bool ReadFixedPart(const char* line, int32_t& date, int32_t& seconds) {
   return true;
 }
 
-// The common line: the fixed part, two values of one to eight digits without a sign, both
-// within the sixteen bytes after the fixed part, and LF or CR LF. Gives the next line's start,
-// or null for any other line.
+// The common line: the fixed part, two values without a sign of one to eight digits, taking
+// with the space between them at most the sixteen bytes after the fixed part, and LF or CR LF.
+// Gives the next line's start, or null for any other line.
 inline const char* ReadCommonLine(const char* line, HistoryRecord& record) {
   // Which of the sixteen bytes after the fixed part are not digits gives both values' ends.
   const uint64_t digits1 = LoadEightBytes(line + 20) ^ kZeros;

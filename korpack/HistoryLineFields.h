@@ -26,7 +26,8 @@ const char* ParseStandardLineAt(const char* line, HistoryRecord& record);
 
 // Reads standard lines one after another from `text` into the record bytes at `records`, at
 // most `room` of them, while a line starts no later than `last` (kStandardLineReach bytes
-// readable from there) and has the common form: values of one to eight digits without a sign.
+// readable from there) and has the common form: values without a sign of one to eight digits
+// that take, with the space between them, at most sixteen characters.
 // Stops before the first other line, which ParseStandardLineAt or the general rules then
 // read. Gives the start of the first line not read and sets `count` to the lines read.
 const char* ParseCommonLines(const char* text, const char* last, unsigned char* records,
