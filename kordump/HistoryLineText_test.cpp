@@ -4,8 +4,11 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "ErrorAssertions.h"
+#include "IntegerText.h"
+#include "MyDateTimeUtils.h"
 
 namespace {
 
@@ -16,6 +19,22 @@ std::string LineOf(const HistoryRecord& record, const TimeTextSettings& settings
   EXPECT_LE(length, line.size());
   line.resize(length);
   return line;
+}
+
+// The same records written one after another with a HistoryLineFormat, as the conversion
+// writes them, each into room of the longest line and the overrun, with a guard after it.
+std::string LinesOf(const std::vector<HistoryRecord>& records, const TimeTextSettings& settings) {
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
+  const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
+  std::string lines;
+  for (const HistoryRecord& record : records) {
+    std::string buffer(room + 8, '#');
+    char* end = FormatHistoryLine(buffer.data(), record, format);
+    EXPECT_EQ(buffer.substr(room), "########");
+    lines.append(buffer.data(), end);
+  }
+  return lines;
 }
 
 TimeTextSettings Clock24() {
@@ -32,8 +51,43 @@ TEST(FormatHistoryLine, FourFieldsSingleSpacesCrLf) {
       {{123, 86399, -1, 0}, "23//123 23:59:59 -1 0\r\n"},
       {{INT32_MIN, 1, INT32_MIN, INT32_MIN}, "48/74/-214 00:00:01 -2147483648 -2147483648\r\n"},
   };
+  std::vector<HistoryRecord> records;
+  std::string lines;
   for (const auto& [record, line] : cases) {
     EXPECT_EQ(LineOf(record, Clock24()), line);
+    records.push_back(record);
+    lines += line;
+  }
+  EXPECT_EQ(LinesOf(records, Clock24()), lines);
+}
+
+TEST(FormatHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
+  const int32_t values[] = {0,         7,          -7,        10,         99,        100,
+                            9999,      10000,      -10000,    12345678,   99999999,  -99999999,
+                            100000000, -100000000, 999999999, 1000000000, INT32_MAX, INT32_MIN};
+  const int32_t dates[] = {20090818, 20090818, 20090819, 0, 0, 20090819, -1, 99999999, 10000000};
+  TimeTextSettings dotted = Clock24();
+  dotted.Separator = ".";
+  TimeTextSettings twelveHour;
+  twelveHour.AmDesignator = "AM";
+  twelveHour.PmDesignator = "PM";
+  for (const TimeTextSettings& settings : {Clock24(), dotted, twelveHour}) {
+    std::vector<HistoryRecord> records;
+    std::string lines;
+    std::size_t next = 0;
+    for (const int32_t value1 : values) {
+      for (const int32_t value2 : {value1, 1, -1}) {
+        const HistoryRecord record{dates[next++ % std::size(dates)],
+                                   static_cast<int32_t>(next * 3593 % 86400), value1, value2};
+        records.push_back(record);
+        lines += DateNumberToText(record.Date) + " " + SecondsToTimeText(record.Seconds, settings) +
+                 " " + IntegerToText(value1) + " " + IntegerToText(value2) + "\r\n";
+      }
+    }
+    std::string single;
+    for (const HistoryRecord& record : records) single += LineOf(record, settings);
+    EXPECT_EQ(single, lines);
+    EXPECT_EQ(LinesOf(records, settings), lines);
   }
 }
 
@@ -43,9 +97,18 @@ TEST(FormatHistoryLine, GeneralTimeFormatsAndTheLongestLine) {
   settings.PmDesignator = "nachmittags";
   EXPECT_EQ(LineOf({INT32_MIN, 50709, INT32_MIN, INT32_MIN}, settings),
             "48/74/-214 2:05:09 nachmittags -2147483648 -2147483648\r\n");
+  EXPECT_EQ(LinesOf({{INT32_MIN, 50709, INT32_MIN, INT32_MIN}}, settings),
+            "48/74/-214 2:05:09 nachmittags -2147483648 -2147483648\r\n");
   settings.DesignatorBefore = true;
   settings.Separator = "";
   EXPECT_EQ(LineOf({20090818, 0, 1, 2}, settings), "18/08/2009 vorm. 120000 1 2\r\n");
+  EXPECT_EQ(LinesOf({{20090818, 0, 1, 2}}, settings), "18/08/2009 vorm. 120000 1 2\r\n");
+  // A designator longer than the line buffer of a single line.
+  settings.AmDesignator = std::string(200, 'a');
+  EXPECT_EQ(LineOf({20090818, 0, 1, 2}, settings),
+            "18/08/2009 " + settings.AmDesignator + " 120000 1 2\r\n");
+  EXPECT_EQ(LinesOf({{20090818, 0, 1, 2}}, settings),
+            "18/08/2009 " + settings.AmDesignator + " 120000 1 2\r\n");
 }
 
 TEST(FormatHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
@@ -55,6 +118,10 @@ TEST(FormatHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
       SCOPED_TRACE(seconds);
       EXPECT_EQ(MessageOf<EConvertError>([&] {
                   LineOf({20090818, seconds, 1, 2}, settings);
+                }),
+                "Invalid argument to time encode");
+      EXPECT_EQ(MessageOf<EConvertError>([&] {
+                  LinesOf({{20090818, 0, 1, 2}, {20090818, seconds, 1, 2}}, settings);
                 }),
                 "Invalid argument to time encode");
     }
