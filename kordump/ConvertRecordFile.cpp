@@ -64,12 +64,14 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
     if (bytes == nullptr) return;
     char* const buffer = output.Buffer.get();
     char* out = buffer + output.Used;
-    for (std::size_t line = 0; line < count; ++line) {
-      // Used grows line by line: a time that the conversion refuses leaves the lines before it.
-      out = FormatHistoryLine(out, DecodeHistoryRecord(bytes), format);
-      bytes += kHistoryRecordSize;
+    try {
+      FormatHistoryLines(out, bytes, count, format);
+    } catch (const ConverterError&) {
+      // A time that the conversion refuses leaves the complete lines before it.
       output.Used = static_cast<std::size_t>(out - buffer);
+      throw;
     }
+    output.Used = static_cast<std::size_t>(out - buffer);
     if (output.Capacity - output.Used < room) WriteLines(output);
   }
 }

@@ -64,7 +64,9 @@ void StartHistoryLineFormat(HistoryLineFormat& format, const TimeTextSettings& s
   format.DateLength = static_cast<std::size_t>(end - format.DateText);
 }
 
-char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
+namespace {
+
+inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
   // Dates change seldom from one line to the next: the last one's text is kept.
   if (record.Date != format.Date) {
     char* end = AppendDateText(format.DateText, record.Date);
@@ -87,6 +89,21 @@ char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineForma
   *out++ = '\r';
   *out++ = '\n';
   return out;
+}
+
+}  // namespace
+
+char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
+  return FormatLine(out, record, format);
+}
+
+void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
+                        HistoryLineFormat& format) {
+  char* end = out;
+  for (std::size_t i = 0; i < count; ++i) {
+    end = FormatLine(end, DecodeHistoryRecord(records + i * kHistoryRecordSize), format);
+    out = end;
+  }
 }
 
 char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings) {

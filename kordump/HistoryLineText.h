@@ -35,3 +35,10 @@ inline constexpr std::size_t kHistoryLineOverrun = 16;
 // FormatHistoryLine under the settings of `format`: the same line, written faster, with up to
 // kHistoryLineOverrun bytes past its end overwritten.
 char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineFormat& format);
+
+// The lines of the `count` records whose bytes stand at `records`, one after another from
+// `out`, each as FormatHistoryLine writes it; `out` moves past each line as it is complete,
+// so that where a time is refused it stands after the lines before. The room at `out` is the
+// caller's: the longest line and the overrun for each.
+void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
+                        HistoryLineFormat& format);

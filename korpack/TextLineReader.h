@@ -27,7 +27,7 @@ struct TextLineReader {
   std::string LineStorage;  // text of a line that cannot be viewed in the buffer
 };
 
-inline constexpr std::size_t kTextReadSize = 1 << 20;
+inline constexpr std::size_t kTextReadSize = 256 << 10;
 
 void StartTextLineReader(TextLineReader& reader, TextSource source, void* context,
                          std::size_t capacity = kTextReadSize);
