@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DecimalDigits.h"
+#include "FixedTimeText.h"
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ErrorAssertions.h"
+#include "FixedTimeText.h"
 
 namespace {
 
