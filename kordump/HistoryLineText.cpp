@@ -55,33 +55,43 @@ std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
   return 13 + 6 + 2 * settings.Separator.size() + 1 + designator + 2 * 11 + 3 + 2;
 }
 
-void StartHistoryLineFormat(HistoryLineFormat& format, const TimeTextSettings& settings) {
-  format.Settings = &settings;
-  format.FixedTime = HasFixedTimeShape(settings);
-  format.Separator = format.FixedTime ? settings.Separator[0] : ':';
-  format.Date = 0;
-  char* end = AppendDateText(format.DateText, 0);
+namespace {
+
+void KeepDate(HistoryLineFormat& format, int32_t date) {
+  char* end = AppendDateText(format.DateText, date);
   *end++ = ' ';
+  format.Date = date;
   format.DateLength = static_cast<std::size_t>(end - format.DateText);
 }
 
-namespace {
+void KeepPrefix(HistoryLineFormat& format, int32_t date, uint32_t minute) {
+  char* end = AppendDateText(format.Prefix, date);
+  *end++ = ' ';
+  end = AppendTwoDigits(end, minute / 60);
+  *end++ = format.Separator;
+  end = AppendTwoDigits(end, minute % 60);
+  *end++ = format.Separator;
+  format.PrefixDate = date;
+  format.PrefixMinute = minute;
+  format.PrefixLength = static_cast<std::size_t>(end - format.Prefix);
+}
 
 inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
-  // Dates change seldom from one line to the next: the last one's text is kept.
-  if (record.Date != format.Date) {
-    char* end = AppendDateText(format.DateText, record.Date);
-    *end++ = ' ';
-    format.Date = record.Date;
-    format.DateLength = static_cast<std::size_t>(end - format.DateText);
-  }
-  // A date text and its space take at most eleven bytes.
-  std::memcpy(out, format.DateText, 16);
-  out += format.DateLength;
-  if (format.FixedTime && static_cast<uint32_t>(record.Seconds) < 86400u) {
-    out = AppendFixedTimeText(out, static_cast<uint32_t>(record.Seconds), format.Separator);
+  const auto seconds = static_cast<uint32_t>(record.Seconds);
+  if (format.FixedTime && seconds < 86400u) {
+    // Lines one after another mostly share their date and minute: the last one's text is kept.
+    const uint32_t minute = seconds / 60;
+    if (record.Date != format.PrefixDate || minute != format.PrefixMinute) {
+      KeepPrefix(format, record.Date, minute);
+    }
+    // The prefix takes at most seventeen bytes.
+    std::memcpy(out, format.Prefix, 24);
+    out = AppendTwoDigits(out + format.PrefixLength, seconds - minute * 60);
   } else {
-    out = AppendTimeText(out, record.Seconds, *format.Settings);
+    if (record.Date != format.Date) KeepDate(format, record.Date);
+    // A date text and its space take at most eleven bytes.
+    std::memcpy(out, format.DateText, 16);
+    out = AppendTimeText(out + format.DateLength, record.Seconds, *format.Settings);
   }
   *out++ = ' ';
   out = AppendValueText(out, record.Value1);
@@ -94,8 +104,19 @@ inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineForma
 
 }  // namespace
 
+void StartHistoryLineFormat(HistoryLineFormat& format, const TimeTextSettings& settings) {
+  format.Settings = &settings;
+  format.FixedTime = HasFixedTimeShape(settings);
+  format.Separator = format.FixedTime ? settings.Separator[0] : ':';
+  KeepDate(format, 0);
+  KeepPrefix(format, 0, 0);
+}
+
 char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
-  return FormatLine(out, record, format);
+  unsigned char bytes[kHistoryRecordSize];
+  EncodeHistoryRecord(record, bytes);
+  FormatHistoryLines(out, bytes, 1, format);
+  return out;
 }
 
 void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,

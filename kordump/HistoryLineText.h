@@ -17,7 +17,8 @@ std::size_t LongestHistoryLine(const TimeTextSettings& settings);
 char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings);
 
 // What the writing of many lines keeps from one line to the next: the settings, whether their
-// times have the fixed shape, and the text of the last date written.
+// times have the fixed shape, the text of the last date written and, under the fixed shape,
+// the text of the last date and minute ("DD/MM/YYYY HH:MM:").
 struct HistoryLineFormat {
   const TimeTextSettings* Settings = nullptr;
   bool FixedTime = false;
@@ -25,6 +26,10 @@ struct HistoryLineFormat {
   int32_t Date = 0;
   char DateText[16] = {};  // the date text of Date and a space
   std::size_t DateLength = 0;
+  int32_t PrefixDate = 0;
+  uint32_t PrefixMinute = 0;  // minutes since midnight
+  char Prefix[24] = {};       // the date text, a space, the hour and minute and separators
+  std::size_t PrefixLength = 0;
 };
 
 void StartHistoryLineFormat(HistoryLineFormat& format, const TimeTextSettings& settings);

@@ -44,6 +44,12 @@ TimeTextSettings Clock24() {
   return settings;
 }
 
+TimeTextSettings Clock24Dotted() {
+  TimeTextSettings settings = Clock24();
+  settings.Separator = std::string(1, '.');
+  return settings;
+}
+
 TEST(FormatHistoryLine, FourFieldsSingleSpacesCrLf) {
   const std::pair<HistoryRecord, std::string> cases[] = {
       {{20090818, 50709, 8712, 8715}, "18/08/2009 14:05:09 8712 8715\r\n"},
@@ -66,8 +72,7 @@ TEST(FormatHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
                             9999,      10000,      -10000,    12345678,   99999999,  -99999999,
                             100000000, -100000000, 999999999, 1000000000, INT32_MAX, INT32_MIN};
   const int32_t dates[] = {20090818, 20090818, 20090819, 0, 0, 20090819, -1, 99999999, 10000000};
-  TimeTextSettings dotted = Clock24();
-  dotted.Separator = ".";
+  const TimeTextSettings dotted = Clock24Dotted();
   TimeTextSettings twelveHour;
   twelveHour.AmDesignator = "AM";
   twelveHour.PmDesignator = "PM";
@@ -89,6 +94,30 @@ TEST(FormatHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
     EXPECT_EQ(single, lines);
     EXPECT_EQ(LinesOf(records, settings), lines);
   }
+}
+
+TEST(FormatHistoryLine, LinesSharingTheirDateOrMinuteOrNeither) {
+  const std::vector<HistoryRecord> records = {{20090818, 50709, 1, 2},
+                                              {20090818, 50710, 1, 2},
+                                              {20090819, 50711, 1, 2},
+                                              {20090819, 50771, 1, 2},
+                                              {20090818, 50771, 1, 2},
+                                              {20090818, 0, 1, 2},
+                                              {0, 0, 1, 2},
+                                              {0, 59, 1, 2},
+                                              {0, 60, 1, 2},
+                                              {0, 86399, 1, 2},
+                                              {20090818, 86399, 1, 2},
+                                              {20090818, 50709, 1, 2}};
+  const TimeTextSettings dotted = Clock24Dotted();
+  for (const TimeTextSettings& settings : {Clock24(), dotted}) {
+    std::string lines;
+    for (const HistoryRecord& record : records) lines += LineOf(record, settings);
+    EXPECT_EQ(LinesOf(records, settings), lines);
+  }
+  EXPECT_EQ(LinesOf({records.begin(), records.begin() + 5}, dotted),
+            "18/08/2009 14.05.09 1 2\r\n18/08/2009 14.05.10 1 2\r\n19/08/2009 14.05.11 1 2\r\n"
+            "19/08/2009 14.06.11 1 2\r\n18/08/2009 14.06.11 1 2\r\n");
 }
 
 TEST(FormatHistoryLine, GeneralTimeFormatsAndTheLongestLine) {

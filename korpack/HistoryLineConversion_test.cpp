@@ -135,7 +135,11 @@ TEST(HistoryLineConversion, GivesTheRecordsAndTheFailureOfTheLineByLineRules) {
       if (random() % 8 == 0) {
         content += RandomLine(random);
       } else {
-        content.append("18/08/2009 14:05:").append(std::to_string(10 + random() % 50));
+        // Lines of a few dates and minutes, so that one after another they share the date,
+        // the hour or the minute in every combination.
+        content.append(random() % 4 == 0 ? "19/08/2009 1" : "18/08/2009 1");
+        content.append(random() % 4 == 0 ? "3:0" : "4:0").append(std::to_string(random() % 3));
+        content.append(":").append(std::to_string(10 + random() % 50));
         content.append(" ").append(std::to_string(random() % 100000)).append(" ");
         content.append(std::to_string(random() % 100000)).append("\r");
       }

@@ -82,30 +82,65 @@ inline uint32_t DigitsValue(uint64_t digits, int count) {
   return static_cast<uint32_t>((word * 10000 + (word >> 32)) & 0xFFFFFFFFull);
 }
 
-// The fixed part "DD/MM/YYYY HH:MM:SS " of a line: false unless it has the standard shape;
-// otherwise its Date and Seconds.
-inline bool ReadFixedPart(const char* line, int32_t& date, int32_t& seconds) {
-  const uint64_t dayMonth = LoadEightBytes(line) ^ kDateTemplate;
-  const uint64_t yearTime = LoadEightBytes(line + 8) ^ kYearTimeTemplate;
-  const uint64_t second = (LoadEightBytes(line + 16) & 0xFFFFFFFFull) ^ kSecondsTemplate;
-  if ((BytesAbove(dayMonth, kPairLimits) | BytesAbove(yearTime, kPairLimits) |
-       BytesAbove(second, kSecondsLimits)) != 0) {
-    return false;
-  }
+// The first sixteen bytes of a line, "DD/MM/YYYY HH:MM", as two words: false unless they have
+// the standard shape; otherwise the Date and the seconds of the hour and minute.
+inline bool ReadDateAndMinute(uint64_t dayMonthYear, uint64_t yearHourMinute, int32_t& date,
+                              int32_t& minuteStart) {
+  const uint64_t dayMonth = dayMonthYear ^ kDateTemplate;
+  const uint64_t yearTime = yearHourMinute ^ kYearTimeTemplate;
+  if ((BytesAbove(dayMonth, kPairLimits) | BytesAbove(yearTime, kPairLimits)) != 0) return false;
   const uint64_t dayMonthPairs = DigitPairs(dayMonth);
   const uint64_t yearTimePairs = DigitPairs(yearTime);
   const uint32_t year = ByteAt(dayMonthPairs, 6) * 100 + ByteAt(yearTimePairs, 0);
   date = static_cast<int32_t>(year * 10000 + ByteAt(dayMonthPairs, 3) * 100 +
                               ByteAt(dayMonthPairs, 0));
-  seconds = static_cast<int32_t>(ByteAt(yearTimePairs, 3) * 3600 + ByteAt(yearTimePairs, 6) * 60 +
-                                 ByteAt(DigitPairs(second), 1));
+  minuteStart =
+      static_cast<int32_t>(ByteAt(yearTimePairs, 3) * 3600 + ByteAt(yearTimePairs, 6) * 60);
   return true;
+}
+
+// ":SS " at bytes 16 to 19 of a line: false unless it has the standard shape; otherwise the
+// seconds of the minute.
+inline bool ReadSecond(const char* line, int32_t& second) {
+  const uint64_t word = (LoadEightBytes(line + 16) & 0xFFFFFFFFull) ^ kSecondsTemplate;
+  if (BytesAbove(word, kSecondsLimits) != 0) return false;
+  second = static_cast<int32_t>(ByteAt(DigitPairs(word), 1));
+  return true;
+}
+
+// The fixed part "DD/MM/YYYY HH:MM:SS " of a line: false unless it has the standard shape;
+// otherwise its Date and Seconds.
+inline bool ReadFixedPart(const char* line, int32_t& date, int32_t& seconds) {
+  int32_t minuteStart;
+  int32_t second;
+  if (!ReadDateAndMinute(LoadEightBytes(line), LoadEightBytes(line + 8), date, minuteStart) ||
+      !ReadSecond(line, second)) {
+    return false;
+  }
+  seconds = minuteStart + second;
+  return true;
+}
+
+// The first sixteen bytes of the last line read, which the lines of a minute share, and what
+// they gave: only bytes that had the standard shape are kept.
+struct MinuteCache {
+  uint64_t DayMonthYear = 0;
+  uint64_t YearHourMinute = 0;
+  int32_t Date = 0;
+  int32_t MinuteStart = 0;
+};
+
+void StartMinuteCache(MinuteCache& cache) {
+  constexpr const char* kFirst = "01/01/2000 00:00";
+  cache.DayMonthYear = LoadEightBytes(kFirst);
+  cache.YearHourMinute = LoadEightBytes(kFirst + 8);
+  ReadDateAndMinute(cache.DayMonthYear, cache.YearHourMinute, cache.Date, cache.MinuteStart);
 }
 
 // The common line: the fixed part, two values without a sign of one to eight digits, taking
 // with the space between them at most the sixteen bytes after the fixed part, and LF or CR LF.
 // Gives the next line's start, or null for any other line.
-inline const char* ReadCommonLine(const char* line, HistoryRecord& record) {
+inline const char* ReadCommonLine(const char* line, HistoryRecord& record, MinuteCache& cache) {
   // Which of the sixteen bytes after the fixed part are not digits gives both values' ends.
   const uint64_t digits1 = LoadEightBytes(line + 20) ^ kZeros;
   const uint64_t digits2 = LoadEightBytes(line + 28) ^ kZeros;
@@ -122,7 +157,21 @@ inline const char* ReadCommonLine(const char* line, HistoryRecord& record) {
   } else if (next[-1] != '\n') {
     return nullptr;
   }
-  if (!ReadFixedPart(line, record.Date, record.Seconds)) return nullptr;
+  // Date, hour and minute change seldom from one line to the next.
+  const uint64_t dayMonthYear = LoadEightBytes(line);
+  const uint64_t yearHourMinute = LoadEightBytes(line + 8);
+  if (dayMonthYear != cache.DayMonthYear || yearHourMinute != cache.YearHourMinute) {
+    // A line without the shape leaves the cache as it was.
+    if (!ReadDateAndMinute(dayMonthYear, yearHourMinute, cache.Date, cache.MinuteStart)) {
+      return nullptr;
+    }
+    cache.DayMonthYear = dayMonthYear;
+    cache.YearHourMinute = yearHourMinute;
+  }
+  int32_t second;
+  if (!ReadSecond(line, second)) return nullptr;
+  record.Date = cache.Date;
+  record.Seconds = cache.MinuteStart + second;
   record.Value1 = static_cast<int32_t>(DigitsValue(digits1, static_cast<int>(end1)));
   const uint64_t value2 = LoadEightBytes(line + 21 + end1) ^ kZeros;
   record.Value2 = static_cast<int32_t>(DigitsValue(value2, static_cast<int>(length2)));
@@ -178,7 +227,9 @@ HistoryRecord ParseHistoryLine(std::string_view text) {
 }
 
 const char* ParseStandardLineAt(const char* line, HistoryRecord& record) {
-  if (const char* next = ReadCommonLine(line, record)) return next;
+  MinuteCache cache;
+  StartMinuteCache(cache);
+  if (const char* next = ReadCommonLine(line, record, cache)) return next;
   return ReadOtherStandardLine(line, record);
 }
 
@@ -186,8 +237,10 @@ const char* ParseCommonLines(const char* text, const char* last, unsigned char* 
                              std::size_t room, std::size_t& count) {
   std::size_t read = 0;
   HistoryRecord record;
+  MinuteCache cache;
+  StartMinuteCache(cache);
   while (read < room && text <= last) {
-    const char* next = ReadCommonLine(text, record);
+    const char* next = ReadCommonLine(text, record, cache);
     if (next == nullptr) break;
     EncodeHistoryRecord(record, records + read * kHistoryRecordSize);
     ++read;
