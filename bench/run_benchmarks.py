@@ -37,10 +37,12 @@ STANDARD_LINE = b"18/08/2009 14:05:09 8712 8715"
 
 
 class Run:
-    """One finished child process: CPU seconds, wall seconds and peak resident KiB."""
+    """One finished child process: user and system CPU seconds, wall seconds, peak resident KiB."""
 
-    def __init__(self, cpu, wall, rss_kib):
-        self.cpu = cpu
+    def __init__(self, user, system, wall, rss_kib):
+        self.user = user
+        self.system = system
+        self.cpu = user + system
         self.wall = wall
         self.rss_kib = rss_kib
 
@@ -64,7 +66,7 @@ def run_once(command, cwd, stdout_path=None, env=None):
     os.remove(result_path)
     if int(code) != 0:
         sys.exit(f"{' '.join(command)} failed with {code}: {child.stderr.decode(errors='replace')}")
-    return Run(float(user) + float(system), float(wall), int(rss_kib))
+    return Run(float(user), float(system), float(wall), int(rss_kib))
 
 
 class Contender:
@@ -92,6 +94,14 @@ class Contender:
     @property
     def cpu(self):
         return statistics.median(r.cpu for r in self.runs)
+
+    @property
+    def user(self):
+        return statistics.median(r.user for r in self.runs)
+
+    @property
+    def system(self):
+        return statistics.median(r.system for r in self.runs)
 
     @property
     def wall(self):
@@ -183,10 +193,11 @@ def ratio(a, b):
 
 def print_table(title, rows, reference):
     print(f"\n{title}")
-    print(f"  {'contender':<44} {'CPU s':>8} {'wall s':>8} {'peak RSS':>10} {'CPU ratio':>10}")
+    print(f"  {'contender':<44} {'CPU s':>8} {'user s':>8} {'sys s':>8} {'wall s':>8} {'peak RSS':>10} "
+          f"{'CPU ratio':>10}")
     for contender in rows:
-        print(f"  {contender.name:<44} {contender.cpu:8.3f} {contender.wall:8.3f} "
-              f"{contender.rss_kib / 1024:8.1f} MiB {ratio(contender.cpu, reference.cpu):9.2f}x")
+        print(f"  {contender.name:<44} {contender.cpu:8.3f} {contender.user:8.3f} {contender.system:8.3f} "
+              f"{contender.wall:8.3f} {contender.rss_kib / 1024:6.1f} MiB {ratio(contender.cpu, reference.cpu):9.2f}x")
 
 
 def main():
@@ -266,16 +277,30 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     shutil.copyfile(records, os.path.join(dump_dir, "ticks.fxh"))
     dumped = os.path.join(dump_dir, "ticks.asc")
     cat_copy = os.path.join(work, "cat-copy.asc")
+    cat_records_copy = os.path.join(work, "cat-copy.fxh")
+    dump_records = os.path.join(dump_dir, "ticks.fxh")
     wc = Contender("wc -l (the text)", ["wc", "-l", text], work)
     cat = Contender("cat (the text) > /dev/null", ["cat", text], work)
     cat_file = Contender("cat (the text) > new file", ["cat", text], work, stdout_path=cat_copy)
+    cat_records = Contender("cat (the records) > /dev/null", ["cat", dump_records], work)
+    cat_records_file = Contender("cat (the records) > new file", ["cat", dump_records], work,
+                                 stdout_path=cat_records_copy)
     pack = Contender("korpack (text to records)", [korpack, "ticks.asc"], big, output=records, env=env)
     dump = Contender("kordump (records to text)", [kordump, "ticks.fxh"], dump_dir, output=dumped, env=env)
-    interleave([wc, cat, cat_file, pack, dump], options.repeat)
+    whole = [wc, cat, cat_file, cat_records, cat_records_file, pack, dump]
+    interleave(whole, options.repeat)
     check_identical("kordump's text and the generated text", [dumped, text, cat_copy])
-    check_identical("korpack's records (every timed run)", [records, os.path.join(dump_dir, "ticks.fxh")])
+    check_identical("korpack's records (every timed run)", [records, dump_records, cat_records_copy])
     os.remove(cat_copy)
-    print_table(f"Whole history ({options.lines:,} lines), ratios to wc -l", [wc, cat, cat_file, pack, dump], wc)
+    os.remove(cat_records_copy)
+    print_table(f"Whole history ({options.lines:,} lines), ratios to wc -l", whole, wc)
+    # What the kernel alone spends: reading one form and writing the other, as cat does.
+    pack_floor = cat.cpu + max(0.0, cat_records_file.cpu - cat_records.cpu)
+    dump_floor = cat_records.cpu + max(0.0, cat_file.cpu - cat.cpu)
+    print(f"  floor of korpack (read the text, write the records, as cat): {pack_floor:.3f} s "
+          f"= {ratio(pack_floor, wc.cpu):.2f}x wc -l; korpack's user time {pack.user:.3f} s")
+    print(f"  floor of kordump (read the records, write the text, as cat): {dump_floor:.3f} s "
+          f"= {ratio(dump_floor, wc.cpu):.2f}x wc -l; kordump's user time {dump.user:.3f} s")
 
     # --- Slice: against the yardsticks --------------------------------------------------------
     yard = os.path.join(work, "yard")
@@ -396,7 +421,8 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
           f"wall {ratio(pack.wall, wc.wall):.2f}x")
     print(f"  kordump / wc -l on its text         {dump_wc:6.2f}x  (at most 3x: {verdict(dump_wc, 3)}); "
           f"wall {ratio(dump.wall, wc.wall):.2f}x")
-    print(f"  kordump / cat > new file (floor)    {ratio(dump.cpu, cat_file.cpu):6.2f}x")
+    print(f"  korpack / its floor                 {ratio(pack.cpu, pack_floor):6.2f}x")
+    print(f"  kordump / its floor                 {ratio(dump.cpu, dump_floor):6.2f}x")
     print(f"  small files, korpack / cat          {small_ratio:6.2f}x  (at most 1.5x: {verdict(small_ratio, 1.5)}); "
           f"against cat > one file {small_file_ratio:.2f}x")
     print(f"  peak RSS                            {rss_max:6.1f} MiB (at most 8 MiB: {verdict(rss_max, 8)}); "
