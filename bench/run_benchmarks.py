@@ -8,7 +8,8 @@ generates a realistic tick history (dates advancing, times of day, a random walk
 and times, as medians of interleaved repetitions with every input in the page cache:
 
   - korpack on the text against `wc -l` and `cat` on the same text, and kordump on the
-    matching record file against `wc -l` on the text it writes;
+    matching record file against `wc -l` on the text it writes, with `dd` reading and writing
+    both forms as the floor that the system alone sets;
   - both programs against a plain Python struct converter, a plain buffered C converter and
     a C converter that makes one write per record, on a slice of the history;
   - one korpack run over 2,000 small files against `cat` over the same files;
@@ -224,7 +225,7 @@ def main():
     global MEASURE
     MEASURE = tool(options.build_dir, "bench", "run_measured")
     struct_converter = [sys.executable, os.path.join(HERE, "struct_converter.py")]
-    for program in ("wc", "cat"):
+    for program in ("wc", "cat", "dd"):
         if shutil.which(program) is None:
             sys.exit(f"{program} is not on PATH")
 
@@ -276,31 +277,40 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     os.mkdir(dump_dir)
     shutil.copyfile(records, os.path.join(dump_dir, "ticks.fxh"))
     dumped = os.path.join(dump_dir, "ticks.asc")
-    cat_copy = os.path.join(work, "cat-copy.asc")
-    cat_records_copy = os.path.join(work, "cat-copy.fxh")
     dump_records = os.path.join(dump_dir, "ticks.fxh")
+    text_copy = os.path.join(work, "copy.asc")
+    records_copy = os.path.join(work, "copy.fxh")
+
+    def dd(source, target):
+        # Reading and writing through a buffer in the process, as a converter must; cat would
+        # copy inside the kernel (copy_file_range) and so cost less than any converter can.
+        return ["dd", f"if={source}", f"of={target}", "bs=128k", "status=none"]
+
     wc = Contender("wc -l (the text)", ["wc", "-l", text], work)
     cat = Contender("cat (the text) > /dev/null", ["cat", text], work)
-    cat_file = Contender("cat (the text) > new file", ["cat", text], work, stdout_path=cat_copy)
-    cat_records = Contender("cat (the records) > /dev/null", ["cat", dump_records], work)
-    cat_records_file = Contender("cat (the records) > new file", ["cat", dump_records], work,
-                                 stdout_path=cat_records_copy)
+    dd_text = Contender("dd bs=128k (the text) > /dev/null", dd(text, os.devnull), work)
+    dd_text_file = Contender("dd bs=128k (the text) > new file", dd(text, text_copy), work, output=text_copy)
+    dd_records = Contender("dd bs=128k (the records) > /dev/null", dd(dump_records, os.devnull), work)
+    dd_records_file = Contender("dd bs=128k (the records) > new file", dd(dump_records, records_copy), work,
+                                output=records_copy)
     pack = Contender("korpack (text to records)", [korpack, "ticks.asc"], big, output=records, env=env)
     dump = Contender("kordump (records to text)", [kordump, "ticks.fxh"], dump_dir, output=dumped, env=env)
-    whole = [wc, cat, cat_file, cat_records, cat_records_file, pack, dump]
+    whole = [wc, cat, dd_text, dd_text_file, dd_records, dd_records_file, pack, dump]
     interleave(whole, options.repeat)
-    check_identical("kordump's text and the generated text", [dumped, text, cat_copy])
-    check_identical("korpack's records (every timed run)", [records, dump_records, cat_records_copy])
-    os.remove(cat_copy)
-    os.remove(cat_records_copy)
+    check_identical("kordump's text and the generated text", [dumped, text, text_copy])
+    check_identical("korpack's records (every timed run)", [records, dump_records, records_copy])
+    os.remove(text_copy)
+    os.remove(records_copy)
     print_table(f"Whole history ({options.lines:,} lines), ratios to wc -l", whole, wc)
-    # What the kernel alone spends: reading one form and writing the other, as cat does.
-    pack_floor = cat.cpu + max(0.0, cat_records_file.cpu - cat_records.cpu)
-    dump_floor = cat_records.cpu + max(0.0, cat_file.cpu - cat.cpu)
-    print(f"  floor of korpack (read the text, write the records, as cat): {pack_floor:.3f} s "
-          f"= {ratio(pack_floor, wc.cpu):.2f}x wc -l; korpack's user time {pack.user:.3f} s")
-    print(f"  floor of kordump (read the records, write the text, as cat): {dump_floor:.3f} s "
-          f"= {ratio(dump_floor, wc.cpu):.2f}x wc -l; kordump's user time {dump.user:.3f} s")
+    # What the system alone spends: reading one form and writing the other, as dd does.
+    pack_floor = dd_text.cpu + max(0.0, dd_records_file.cpu - dd_records.cpu)
+    dump_floor = dd_records.cpu + max(0.0, dd_text_file.cpu - dd_text.cpu)
+    print(f"  floor of korpack (read the text, write the records, as dd): {pack_floor:.3f} s "
+          f"= {ratio(pack_floor, wc.cpu):.2f}x wc -l; korpack's system time {pack.system:.3f} s, "
+          f"user time {pack.user:.3f} s")
+    print(f"  floor of kordump (read the records, write the text, as dd): {dump_floor:.3f} s "
+          f"= {ratio(dump_floor, wc.cpu):.2f}x wc -l; kordump's system time {dump.system:.3f} s, "
+          f"user time {dump.user:.3f} s")
 
     # --- Slice: against the yardsticks --------------------------------------------------------
     yard = os.path.join(work, "yard")
