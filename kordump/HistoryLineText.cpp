@@ -11,15 +11,37 @@
 
 namespace {
 
-// The eight decimal digits of `n` (below 100,000,000), leading zeros included, as the values
-// 0 to 9 of eight bytes, the first digit in the lowest byte: four lanes of the word divide at
-// once, first by 10,000, then by 100, then by 10.
+// "0000" to "9999": the four digits of every number below 10,000, leading zeros included.
+struct FourDigitTexts {
+  char Text[10000][4];
+};
+
+constexpr FourDigitTexts MakeFourDigitTexts() {
+  FourDigitTexts table{};
+  for (int n = 0; n < 10000; ++n) {
+    table.Text[n][0] = static_cast<char>('0' + n / 1000);
+    table.Text[n][1] = static_cast<char>('0' + n / 100 % 10);
+    table.Text[n][2] = static_cast<char>('0' + n / 10 % 10);
+    table.Text[n][3] = static_cast<char>('0' + n % 10);
+  }
+  return table;
+}
+
+constexpr FourDigitTexts kFourDigitTexts = MakeFourDigitTexts();
+
+inline uint64_t LoadFourDigits(uint32_t n) {
+  uint32_t word;
+  std::memcpy(&word, kFourDigitTexts.Text[n], sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    word = word >> 24 | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | word << 24;
+  }
+  return word;
+}
+
+// The eight decimal digits of `n` (below 100,000,000), leading zeros included, as characters,
+// the first in the lowest byte.
 inline uint64_t EightDigits(uint32_t n) {
-  uint64_t word = n / 10000 | static_cast<uint64_t>(n % 10000) << 32;
-  uint64_t quotient = (word * 10486 >> 20) & 0x0000007F0000007Full;
-  word = quotient | (word - quotient * 100) << 16;
-  quotient = (word * 103 >> 10) & 0x000F000F000F000Full;
-  return quotient | (word - quotient * 10) << 8;
+  return LoadFourDigits(n / 10000) | LoadFourDigits(n % 10000) << 32;
 }
 
 inline void StoreEightBytes(char* out, uint64_t word) {
@@ -40,8 +62,8 @@ inline char* AppendValueText(char* out, int32_t value) {
   if (magnitude >= 100000000u) return AppendDecimalDigits(out, magnitude);
   const uint64_t digits = EightDigits(magnitude);
   // Leading zeros are dropped; the last digit always stays.
-  const int zeros = std::countr_zero(digits | 1ull << 56) / 8;
-  StoreEightBytes(out, (digits >> (8 * zeros)) + 0x3030303030303030ull);
+  const int zeros = std::countr_zero((digits ^ 0x3030303030303030ull) | 1ull << 56) / 8;
+  StoreEightBytes(out, digits >> (8 * zeros));
   return out + (8 - zeros);
 }
 
