@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Whole-program benchmark of korpack and kordump against their peers and yardsticks.
 
-  python3 bench/run_benchmarks.py [--lines N] [--repeat R] [--dir DIR] [--build-dir DIR]
+  python3 bench/run_benchmarks.py [--lines N] [--repeat R] [--dir DIR] [--no-build]
+
+--lines 1000000 gives a quick run of a few seconds; the default 20,000,000 lines (640 MB)
+takes under a minute after the build.
 
 Builds the "bench" preset (both programs and the C yardsticks) unless --no-build is given,
 generates a realistic tick history (dates advancing, times of day, a random walk of values),
@@ -16,9 +19,11 @@ and times, as medians of interleaved repetitions with every input in the page ca
   - peak resident memory for a 1 KB input, the whole history and a single 100 MB line.
 
 Every contender's output is checked to be byte-identical to the others' before any figure
-is printed. CPU time is user + system time of the child process (os.wait4); wall time is
-printed beside it; both come from bench/run_measured, which starts each child (a child
-forked from the interpreter would count the interpreter's memory in its peak). Only the Python standard library is used.
+is printed. The data takes about 3 GB in the data directory (a tmpfs such as /dev/shm by
+default, so that every input stays in the page cache). CPU time is user + system time of the
+child process (wait4); wall time is printed beside it. Both come from bench/run_measured,
+which starts each child: a child forked from the interpreter would count the interpreter's
+memory in its peak. Only the Python standard library is used.
 """
 
 import argparse
