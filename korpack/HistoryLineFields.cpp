@@ -75,11 +75,12 @@ inline uint32_t ByteAt(uint64_t word, int index) {
 // The number of `count` digits (1 to 8) whose values stand in the lowest bytes of `digits`,
 // the first digit lowest.
 inline uint32_t DigitsValue(uint64_t digits, int count) {
-  // The digits move to the top bytes; the bytes shifted in are leading zeros.
-  uint64_t word = digits << (8 * (8 - count));
-  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
-  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
-  return static_cast<uint32_t>((word * 10000 + (word >> 32)) & 0xFFFFFFFFull);
+  // The digits move to the top bytes; the bytes shifted in are leading zeros. Each step then
+  // joins neighbours: byte pairs into 2-digit numbers, those into 4-digit, those into 8-digit.
+  uint64_t word = digits << (64 - 8 * count);
+  word = (word * (1 + (10ull << 8)) >> 8) & 0x00FF00FF00FF00FFull;
+  word = (word * (1 + (100ull << 16)) >> 16) & 0x0000FFFF0000FFFFull;
+  return static_cast<uint32_t>(word * (1 + (10000ull << 32)) >> 32);
 }
 
 // The first sixteen bytes of a line, "DD/MM/YYYY HH:MM", as two words: false unless they have
@@ -178,6 +179,20 @@ inline const char* ReadCommonLine(const char* line, HistoryRecord& record, Minut
   return next;
 }
 
+// EncodeHistoryRecord, as two stores of eight bytes on a little-endian host.
+inline void StoreRecord(const HistoryRecord& record, unsigned char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t first = static_cast<uint32_t>(record.Date) |
+                           static_cast<uint64_t>(static_cast<uint32_t>(record.Seconds)) << 32;
+    const uint64_t second = static_cast<uint32_t>(record.Value1) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(record.Value2)) << 32;
+    std::memcpy(bytes, &first, sizeof first);
+    std::memcpy(bytes + 8, &second, sizeof second);
+  } else {
+    EncodeHistoryRecord(record, bytes);
+  }
+}
+
 // Reads one value at `p`: an optional minus sign and one to nine digits. Gives the first byte
 // after its digits, or null where no digit follows or more than nine do.
 inline const char* ReadValue(const char* p, int32_t& value) {
@@ -242,7 +257,7 @@ const char* ParseCommonLines(const char* text, const char* last, unsigned char* 
   while (read < room && text <= last) {
     const char* next = ReadCommonLine(text, record, cache);
     if (next == nullptr) break;
-    EncodeHistoryRecord(record, records + read * kHistoryRecordSize);
+    StoreRecord(record, records + read * kHistoryRecordSize);
     ++read;
     text = next;
   }
