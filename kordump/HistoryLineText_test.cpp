@@ -157,4 +157,24 @@ TEST(FormatHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
   }
 }
 
+TEST(FormatHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
+  const HistoryRecord records[] = {{20090818, 50709, 8712, 8715},
+                                   {20090818, 50710, 1, 2},
+                                   {20090818, 86400, 3, 4},
+                                   {1, 1, 1, 1}};
+  unsigned char bytes[sizeof records];
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    EncodeHistoryRecord(records[i], bytes + i * kHistoryRecordSize);
+  }
+  HistoryLineFormat format;
+  const TimeTextSettings settings = Clock24();
+  StartHistoryLineFormat(format, settings);
+  std::string buffer(4 * (LongestHistoryLine(settings) + kHistoryLineOverrun), '#');
+  char* out = buffer.data();
+  EXPECT_EQ(MessageOf<EConvertError>([&] { FormatHistoryLines(out, bytes, 4, format); }),
+            "Invalid argument to time encode");
+  EXPECT_EQ(std::string(buffer.data(), out),
+            "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:05:10 1 2\r\n");
+}
+
 }  // namespace
