@@ -1,5 +1,6 @@
 #include "ConvertRecordFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -51,12 +52,27 @@ void WriteLines(TextOutput& output) {
 }
 
 void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextSettings& settings) {
-  const std::size_t longest = LongestHistoryLine(settings);
-  while (const unsigned char* bytes = NextRecord(input)) {
-    char* end =
-        FormatHistoryLine(output.Buffer.get() + output.Used, DecodeHistoryRecord(bytes), settings);
-    output.Used = static_cast<std::size_t>(end - output.Buffer.get());
-    if (output.Capacity - output.Used < longest) WriteLines(output);
+  // Room for one more line, and for what its writing may overwrite past its end.
+  const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
+  for (;;) {
+    // As many records as the text buffer has room for the lines of.
+    const std::size_t most = (output.Capacity - output.Used - room) / room + 1;
+    std::size_t count = 0;
+    const unsigned char* bytes = NextRecords(input, most, count);
+    if (bytes == nullptr) return;
+    char* const buffer = output.Buffer.get();
+    char* out = buffer + output.Used;
+    try {
+      FormatHistoryLines(out, bytes, count, format);
+    } catch (const ConverterError&) {
+      // A time that the conversion refuses leaves the complete lines before it.
+      output.Used = static_cast<std::size_t>(out - buffer);
+      throw;
+    }
+    output.Used = static_cast<std::size_t>(out - buffer);
+    if (output.Capacity - output.Used < room) WriteLines(output);
   }
 }
 
@@ -75,8 +91,8 @@ void ConvertRecordFile(const std::string& name) {
   TextOutput text;
   text.File = output.Handle;
   text.Echo = ArgumentCount() == 2;
-  text.Capacity = kTextPerWrite + LongestHistoryLine(settings);
-  text.Buffer = std::make_unique<char[]>(text.Capacity);
+  text.Capacity = kTextPerWrite + LongestHistoryLine(settings) + kHistoryLineOverrun;
+  text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);
   try {
     ConvertRecords(records, text, settings);
   } catch (const ConverterError&) {

@@ -37,7 +37,9 @@ void StartRecordFileReader(RecordFileReader& reader, FileHandle file, std::size_
   reader.File = file;
   reader.Position = 0;
   reader.Capacity = capacity == 0 ? 1 : capacity;
-  reader.Buffer = std::make_unique<unsigned char[]>(reader.Capacity * kHistoryRecordSize);
+  // Every byte is read into before it is looked at: no need to clear the buffer first.
+  reader.Buffer =
+      std::make_unique_for_overwrite<unsigned char[]>(reader.Capacity * kHistoryRecordSize);
   reader.Count = reader.Next = 0;
   reader.ShortRead = false;
 }
@@ -45,4 +47,12 @@ void StartRecordFileReader(RecordFileReader& reader, FileHandle file, std::size_
 const unsigned char* NextRecord(RecordFileReader& reader) {
   if (reader.Next == reader.Count && !ReadRecords(reader)) return nullptr;
   return reader.Buffer.get() + reader.Next++ * kHistoryRecordSize;
+}
+
+const unsigned char* NextRecords(RecordFileReader& reader, std::size_t most, std::size_t& count) {
+  if (reader.Next == reader.Count && !ReadRecords(reader)) return nullptr;
+  count = std::min(most, reader.Count - reader.Next);
+  const unsigned char* first = reader.Buffer.get() + reader.Next * kHistoryRecordSize;
+  reader.Next += count;
+  return first;
 }

@@ -34,3 +34,7 @@ void StartRecordFileReader(RecordFileReader& reader, FileHandle file,
 
 // Takes the next record's 16 bytes; null at the end of the file.
 const unsigned char* NextRecord(RecordFileReader& reader);
+
+// Takes the next records at once, at most `most` (at least 1) of them, and sets `count` to how
+// many: the bytes of the first, the others following it; null at the end of the file.
+const unsigned char* NextRecords(RecordFileReader& reader, std::size_t most, std::size_t& count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,12 +37,19 @@ struct RecordFile {
   }
 };
 
-std::vector<int> TakeRecords(RecordFileReader& reader, int most) {
+// The Seconds of up to `most` records, taken one at a time (`block` 0) or up to `block` at once.
+std::vector<int> TakeRecords(RecordFileReader& reader, int most, std::size_t block = 0) {
   std::vector<int> seconds;
   while (static_cast<int>(seconds.size()) < most) {
-    const unsigned char* bytes = NextRecord(reader);
+    const std::size_t wanted = std::min(block, static_cast<std::size_t>(most) - seconds.size());
+    std::size_t count = 1;
+    const unsigned char* bytes =
+        block == 0 ? NextRecord(reader) : NextRecords(reader, wanted, count);
     if (bytes == nullptr) break;
-    seconds.push_back(DecodeHistoryRecord(bytes).Seconds);
+    EXPECT_LE(count, std::max<std::size_t>(wanted, 1));
+    for (std::size_t i = 0; i < count; ++i) {
+      seconds.push_back(DecodeHistoryRecord(bytes + i * kHistoryRecordSize).Seconds);
+    }
   }
   return seconds;
 }
@@ -54,14 +62,19 @@ std::vector<int> Range(int first, int count) {
 
 TEST(RecordFileReader, WholeRecordsOnlyInBlocksOfAnySize) {
   for (const std::size_t capacity : {1, 3, 4096}) {
-    RecordFile file("whole");
-    file.Append(0, 10, 15);
-    const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-    RecordFileReader reader;
-    StartRecordFileReader(reader, handle, capacity);
-    EXPECT_EQ(TakeRecords(reader, 100), Range(0, 10));
-    EXPECT_EQ(NextRecord(reader), nullptr);
-    CloseFile(handle);
+    for (const std::size_t block : {0, 1, 2, 7}) {
+      SCOPED_TRACE(testing::Message() << "capacity " << capacity << " block " << block);
+      RecordFile file("whole");
+      file.Append(0, 10, 15);
+      const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
+      RecordFileReader reader;
+      StartRecordFileReader(reader, handle, capacity);
+      EXPECT_EQ(TakeRecords(reader, 100, block), Range(0, 10));
+      EXPECT_EQ(NextRecord(reader), nullptr);
+      std::size_t count = 0;
+      EXPECT_EQ(NextRecords(reader, 5, count), nullptr);
+      CloseFile(handle);
+    }
   }
 }
 
@@ -73,7 +86,7 @@ TEST(RecordFileReader, RecordsAppendedMeanwhileAreReadToo) {
   StartRecordFileReader(reader, handle, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
   file.Append(4, 6);
-  EXPECT_EQ(TakeRecords(reader, 100), Range(4, 6));
+  EXPECT_EQ(TakeRecords(reader, 100, 3), Range(4, 6));
   CloseFile(handle);
 }
 
