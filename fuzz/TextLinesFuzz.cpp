@@ -1,5 +1,8 @@
 // History text in, records or the exact error out. The bytes are read by TextLineReader in
-// several block sizes, which must all give the lines a plain reading of the rules gives; each
+// several block sizes, which must all give the lines a plain reading of the rules gives; the
+// conversion of all lines (ConvertHistoryLines, which reads standard lines straight from the
+// read buffer) gives, for every read size and record block size, the records of the lines
+// before the first failing line and that line's message; each
 // line goes through the fast path and the general field rules, which must agree with each
 // other and with a reference of the field rules (the record, or the message naming the first
 // field that fails); a line of the canonical shape is what its record is written back as, and
@@ -11,6 +14,7 @@
 
 #include "ConverterErrors.h"
 #include "FuzzCheck.h"
+#include "HistoryLineConversion.h"
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
 #include "IntegerText.h"
@@ -226,6 +230,53 @@ void CheckLine(const std::string& raw) {
   }
 }
 
+struct Conversion {
+  std::vector<HistoryRecord> Records;
+  bool Failed = false;
+  std::string Message;
+  friend bool operator==(const Conversion&, const Conversion&) = default;
+};
+
+Conversion ReferenceConversion(const Lines& lines) {
+  Conversion conversion;
+  for (const std::string& line : lines) {
+    const Outcome outcome = ReferenceFields(line);
+    if (!outcome.Converted) {
+      conversion.Failed = true;
+      conversion.Message = outcome.Message;
+      break;
+    }
+    conversion.Records.push_back(outcome.Record);
+  }
+  return conversion;
+}
+
+void CollectRecords(void* context, RecordBlock& block) {
+  auto& records = *static_cast<std::vector<HistoryRecord>*>(context);
+  for (std::size_t i = 0; i < block.Count; ++i) {
+    records.push_back(DecodeHistoryRecord(block.Data + i * kHistoryRecordSize));
+  }
+  block.Count = 0;
+}
+
+Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capacity,
+                      std::size_t blockCapacity) {
+  BlockSource source{data, step};
+  TextLineReader reader;
+  StartTextLineReader(reader, ReadBlock, &source, capacity);
+  std::vector<unsigned char> room(blockCapacity * kHistoryRecordSize);
+  Conversion conversion;
+  RecordBlock block{room.data(), blockCapacity, 0, CollectRecords, &conversion.Records};
+  try {
+    ConvertHistoryLines(reader, block);
+  } catch (const EConvertError& error) {
+    conversion.Failed = true;
+    conversion.Message = error.Message();
+  }
+  CollectRecords(&conversion.Records, block);
+  return conversion;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -252,5 +303,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const std::string& line : raw) CheckLine(line);
+
+  const Conversion expectedConversion = ReferenceConversion(expected);
+  const Reading conversions[] = {{1, 2}, {7, 64}, {13, 100}, {size + 1, 1 << 16}};
+  for (const Reading& reading : conversions) {
+    for (const std::size_t blockCapacity : {1, 3, 4096}) {
+      FUZZ_CHECK(ConvertAll(bytes, reading.Step, reading.Capacity, blockCapacity) ==
+                 expectedConversion);
+    }
+  }
   return 0;
 }
