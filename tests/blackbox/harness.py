@@ -1,0 +1,143 @@
+"""Runs the built programs as a user does, in fresh temporary directories.
+
+The programs under test, an optional launcher (such as wine) and the platform's row of
+expectations are set once by run.py; every test reads them from here.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+from dataclasses import dataclass
+
+from platforms import PLATFORMS
+
+
+@dataclass
+class Target:
+    programs: dict  # "korpack" / "kordump" -> absolute path
+    launcher: list  # command words put in front of the program, may be empty
+    platform: str
+
+    @property
+    def expect(self):
+        return PLATFORMS[self.platform]
+
+
+TARGET = None  # set by run.py
+
+
+def configure(korpack, kordump, launcher, platform):
+    global TARGET
+    TARGET = Target({"korpack": os.path.abspath(korpack), "kordump": os.path.abspath(kordump)},
+                    launcher, platform)
+
+
+@dataclass
+class Result:
+    code: int
+    stdout: bytes
+    stderr: bytes
+
+
+def base_env(extra=None):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    env.update(TARGET.expect["clock24_env"])
+    if extra:
+        env.update(extra)
+    return env
+
+
+def run(program, args, cwd, env=None, stdin=subprocess.DEVNULL, as_nobody=False, shell_wrap=None,
+        timeout=120):
+    """Runs a program with the argument words `args` in `cwd`; gives code, stdout, stderr."""
+    command = TARGET.launcher + [TARGET.programs[program]] + list(args)
+    if as_nobody:
+        command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+    if shell_wrap is not None:
+        # The command runs under sh with a redirection of its own, e.g. 'exec "$@" >&-'.
+        command = ["sh", "-c", shell_wrap, "sh"] + command
+    completed = subprocess.run(command, cwd=cwd, env=base_env(env), stdin=stdin,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    return Result(completed.returncode, completed.stdout, completed.stderr)
+
+
+REPORT_PATTERN = re.compile(
+    rb"\AException (EInOutError|EConvertError) in module (\S+) at ([0-9A-F]{8})\.\r\n(.*)\r\n\r\n\Z",
+    re.S)
+
+
+def can_drop_privileges():
+    return os.geteuid() == 0 and shutil.which("setpriv") is not None
+
+
+class BlackBoxCase(unittest.TestCase):
+    """A test with a fresh working directory, removed afterwards."""
+
+    maxDiff = None
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="korbb-")
+        os.chmod(self.dir, 0o777)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # --- files -------------------------------------------------------------------------------
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data, mode=None):
+        path = self.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data.encode("latin-1") if isinstance(data, str) else data)
+        if mode is not None:
+            os.chmod(path, mode)
+        return path
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.lexists(self.path(name))
+
+    # --- running -----------------------------------------------------------------------------
+
+    def run_program(self, program, *args, **kwargs):
+        cwd = kwargs.pop("cwd", self.dir)
+        return run(program, args, cwd, **kwargs)
+
+    def module(self, program):
+        return TARGET.expect["module"][program].encode()
+
+    def assertOutcome(self, result, code, stdout=b"", stderr=b""):
+        self.assertEqual((result.code, result.stdout, result.stderr), (code, stdout, stderr))
+
+    def assertReport(self, result, program, kind, message, stdout=b""):
+        """The run ended through the failure report: stdout first, then the report, exit 1."""
+        self.assertEqual(result.stdout, stdout)
+        self.assertEqual(result.code, 1, result.stderr)
+        match = REPORT_PATTERN.match(result.stderr)
+        self.assertIsNotNone(match, result.stderr)
+        self.assertEqual(match.group(1), kind.encode())
+        self.assertEqual(match.group(2), self.module(program))
+        expected = message.encode("latin-1") if isinstance(message, str) else message
+        self.assertEqual(match.group(4), expected)
+
+    def requireNobody(self):
+        if not can_drop_privileges():
+            self.skipTest("needs root and setpriv to run the program as an unprivileged user, "
+                          "since root ignores file modes")
+
+    def requirePlatform(self, platform, why):
+        if TARGET.platform != platform:
+            self.skipTest(why)
+
+
+def progress(received, output):
+    return b"Reading " + received.encode("latin-1") + b" Writing " + output.encode("latin-1") + b"\r\n"

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Black-box suite: runs korpack and kordump as a user does and compares exact bytes.
+
+  run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32] [SUITE ...]
+
+SUITE names a test module (frontend, korpack, kordump, roundtrip); all run by default.
+"""
+
+import argparse
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import harness  # noqa: E402
+
+SUITES = ["frontend", "korpack", "kordump", "roundtrip"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    parser.add_argument("--korpack", required=True)
+    parser.add_argument("--kordump", required=True)
+    parser.add_argument("--launcher", action="append", default=[],
+                        help="a word put in front of each program (repeat for more words)")
+    parser.add_argument("--platform", default="posix", choices=["posix", "win32"])
+    parser.add_argument("-v", "--verbose", action="store_true")
+    parser.add_argument("suites", nargs="*", default=SUITES)
+    options = parser.parse_args()
+
+    harness.configure(options.korpack, options.kordump, options.launcher, options.platform)
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite()
+    for name in options.suites:
+        suite.addTests(loader.loadTestsFromName("test_" + name))
+    runner = unittest.TextTestRunner(verbosity=2 if options.verbose else 1)
+    result = runner.run(suite)
+    failed = len(result.failures) + len(result.errors)
+    passed = result.testsRun - failed - len(result.skipped)
+    print(f"blackbox: {passed} passed, {failed} failed, {len(result.skipped)} skipped")
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
