@@ -11,7 +11,10 @@
 class ConverterError : public std::runtime_error {
  public:
   ConverterError(const char* kind, const std::string& message, const void* raiseAddress)
-      : std::runtime_error(message), kind_(kind), raiseAddress_(raiseAddress) {}
+      : std::runtime_error(message), kind_(kind), message_(message), raiseAddress_(raiseAddress) {}
+
+  // The whole message; unlike what(), it keeps any NUL of a text it names.
+  const std::string& Message() const { return message_; }
 
   // "EInOutError" or "EConvertError", as the failure report names it.
   const char* Kind() const { return kind_; }
@@ -19,6 +22,7 @@ class ConverterError : public std::runtime_error {
 
  private:
   const char* kind_;
+  std::string message_;
   const void* raiseAddress_;
 };
 

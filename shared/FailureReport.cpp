@@ -45,7 +45,7 @@ std::string FormatFailureReport(const std::string& kind, const std::string& modu
 }
 
 int ReportFailure(const ConverterError& error) {
-  return WriteReport(error.Kind(), error.what(), error.RaiseAddress());
+  return WriteReport(error.Kind(), error.Message(), error.RaiseAddress());
 }
 
 int ReportFailure(const char* kind, const std::string& message) {

@@ -1,0 +1,91 @@
+#include "TextLineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+// A source that hands out its text at most `Step` bytes per read.
+struct MemorySource {
+  std::string Text;
+  std::size_t Step;
+  std::size_t Position = 0;
+};
+
+std::size_t ReadMemory(void* context, char* buffer, std::size_t size) {
+  auto& source = *static_cast<MemorySource*>(context);
+  const std::size_t count = std::min({size, source.Step, source.Text.size() - source.Position});
+  std::memcpy(buffer, source.Text.data() + source.Position, count);
+  source.Position += count;
+  return count;
+}
+
+Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity) {
+  MemorySource source{text, step};
+  TextLineReader reader;
+  StartTextLineReader(reader, ReadMemory, &source, capacity);
+  Lines lines;
+  std::string_view raw;
+  std::string storage;
+  while (ReadRawLine(reader, raw)) lines.emplace_back(LineText(raw, storage));
+  return lines;
+}
+
+struct ReadCase {
+  std::string Text;
+  Lines Expected;
+};
+
+TEST(TextLineReader, LineEndsCarriageReturnsAndCtrlZ) {
+  const ReadCase cases[] = {
+      {"", {}},
+      {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+      {"a\nb\nc\n", {"a", "b", "c"}},
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\n\n", {"a", ""}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\rb\rc\r", {"abc"}},
+      {"a\r\r\nb", {"a", "b"}},
+      {"x\ry\n", {"xy"}},
+      {"\r", {""}},
+      {"a\nb\x1a" "c\nd\n", {"a", "b"}},
+      {"a\n\x1a" "b\n", {"a"}},
+      {"\x1a", {}},
+      {"\x1a" "a\n", {}},
+      {"a\x1a", {"a"}},
+      {"a\r\x1a", {"a"}},
+      {"\0a\tb\x80\n"s, {"\0a\tb\x80"s}},
+      {"last line without end", {"last line without end"}},
+  };
+  // Every case through several read sizes and buffer capacities, so that line ends, CR LF
+  // pairs and Ctrl-Z fall on every side of a buffer boundary.
+  for (const ReadCase& c : cases) {
+    for (const std::size_t step : {1, 2, 3, 7, 1 << 20}) {
+      for (const std::size_t capacity : {2, 3, 5, 64, 1 << 16}) {
+        SCOPED_TRACE(testing::Message() << '"' << c.Text << "\" step " << step << " capacity "
+                                        << capacity);
+        EXPECT_EQ(ReadAll(c.Text, step, capacity), c.Expected);
+      }
+    }
+  }
+}
+
+TEST(TextLineReader, LinesLongerThanTheBuffer) {
+  const std::string longLine(100000, 'x');
+  const std::string text = "short\n" + longLine + "\r\n" + longLine + "\rtail\nend";
+  for (const std::size_t capacity : {16, 4096, 1 << 20}) {
+    SCOPED_TRACE(capacity);
+    EXPECT_EQ(ReadAll(text, 1000, capacity),
+              (Lines{"short", longLine, longLine + "tail", "end"}));
+  }
+}
+
+}  // namespace

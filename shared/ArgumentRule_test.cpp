@@ -1,0 +1,67 @@
+#include "ArgumentRule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+bool TestLeadByte(unsigned char c) { return c >= 0x81 && c <= 0x9F; }
+
+struct LineCase {
+  std::string Line;
+  Words Arguments;  // program name first
+};
+
+TEST(SplitCommandLine, SplitsByTheArgumentRule) {
+  const LineCase cases[] = {
+      {"korpack audusd", {"korpack", "audusd"}},
+      {"korpack", {"korpack"}},
+      {"", {}},
+      {"   ", {}},
+      {"korpack   audusd   ", {"korpack", "audusd"}},
+      {"korpack\taudusd\x01x", {"korpack", "audusd", "x"}},
+      {"korpack \"\"", {"korpack"}},  // two quotes alone give no argument
+      {"korpack \"\" \"\" a", {"korpack", "a"}},
+      {"korpack \"\"\"\"", {"korpack"}},
+      {"korpack \" \"", {"korpack", " "}},  // a quoted blank is an argument of one blank
+      {"korpack \"my file.asc\"", {"korpack", "my file.asc"}},
+      {"korpack my\" \"file", {"korpack", "my file"}},
+      {"korpack \"-h\"", {"korpack", "-h"}},
+      {"korpack -\"h\"", {"korpack", "-h"}},
+      {"korpack \"open to the end", {"korpack", "open to the end"}},
+      {"korpack a\"\"b", {"korpack", "ab"}},
+      {"korpack \"a\"\"b\"", {"korpack", "ab"}},
+      {"korpack a\\\"b c\\\"", {"korpack", "a\\b c\\"}},  // no escape character
+      {"korpack \"", {"korpack"}},  // a lone quote at the end gives an empty argument
+      {"korpack \" x", {"korpack", " x"}},
+      {"\"C:\\Program Files\\korpack.exe\" -v", {"C:\\Program Files\\korpack.exe", "-v"}},
+      {"korpack \xE9t\xE9.asc", {"korpack", "\xE9t\xE9.asc"}},  // codes above 127 belong
+      {"kordump -p -h", {"kordump", "-p", "-h"}},
+      {"korpack \"\" a \"\"", {"korpack", "a"}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(SplitCommandLine(c.Line), c.Arguments);
+  }
+}
+
+TEST(SplitCommandLine, SecondByteOfATwoByteCharacterIsNeverABlankOrQuote) {
+  const LineCase cases[] = {
+      {"k \x81 x", {"k", "\x81 x"}},
+      {"k \x81\"x y", {"k", "\x81\"x", "y"}},
+      {"k \"\x81\"\" y", {"k", "\x81\"", "y"}},
+      {"k a\x81", {"k", "a\x81"}},  // a lead byte at the very end
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(SplitCommandLine(c.Line, TestLeadByte), c.Arguments);
+  }
+  // Without a double-byte code page the same bytes are single characters.
+  EXPECT_EQ(SplitCommandLine("k \x81 x"), (Words{"k", "\x81", "x"}));
+}
+
+}  // namespace
