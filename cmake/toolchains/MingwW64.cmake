@@ -3,8 +3,10 @@
 # korpack.exe and kordump.exe run on their own, without any DLL of the compiler beside them.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${KOR_MINGW_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${KOR_MINGW_TRIPLET}-g++)
+# The compilers with the POSIX thread model: GoogleTest needs std::mutex, which this compiler
+# version offers only there. The programs themselves start no threads.
+set(CMAKE_C_COMPILER ${KOR_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KOR_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${KOR_MINGW_TRIPLET}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${KOR_MINGW_TRIPLET})
