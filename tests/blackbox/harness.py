@@ -127,7 +127,19 @@ class BlackBoxCase(unittest.TestCase):
         self.assertEqual(match.group(1), kind.encode())
         self.assertEqual(match.group(2), self.module(program))
         expected = message.encode("latin-1") if isinstance(message, str) else message
+        if TARGET.expect["report_bytes"] is not None:
+            expected = expected.translate(TARGET.expect["report_bytes"])
         self.assertEqual(match.group(4), expected)
+
+    def assertMatchesConverted(self, result, progress_lines):
+        """The run converted the matches whose progress lines are given, in the search's order:
+        ascending byte order where the platform sorts, any order where the system decides."""
+        expected = b"".join(progress_lines)
+        if TARGET.expect["search_order"] == "bytes":
+            self.assertOutcome(result, 0, expected)
+        else:
+            self.assertEqual((result.code, result.stderr), (0, b""))
+            self.assertEqual(sorted(result.stdout.split(b"\r\n")), sorted(expected.split(b"\r\n")))
 
     def requireNobody(self):
         if not can_drop_privileges():
