@@ -36,10 +36,10 @@ PLATFORMS = {
         "delimiters": "\\:",
         "directory_separator": "\\",
         "clock24_env": {"LC_ALL": "en_GB.UTF-8"},
-        # The system's own codes: ERROR_DISK_FULL, and ERROR_BROKEN_PIPE as Wine gives it for a
-        # pipe closed by its reader.
+        # The system's own codes, passed through: ERROR_DISK_FULL, and for a pipe closed by its
+        # reader ERROR_PIPE_NOT_CONNECTED as Wine gives it (Windows itself gives ERROR_NO_DATA, 232).
         "disk_full_code": 112,
-        "broken_pipe_code": 109,
+        "broken_pipe_code": 233,
         "same_file_code": 32,
         "search_order": "system",
         "names_ignore_case": True,

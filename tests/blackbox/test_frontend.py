@@ -228,3 +228,24 @@ class FailureReport(BlackBoxCase):
             with self.subTest(program=program, args=args):
                 result = self.run_program(program, *args, shell_wrap='exec "$@" >&-')
                 self.assertReport(result, program, "EInOutError", "I/O error 105.")
+
+    def test_full_device_as_standard_output(self):
+        code = harness.TARGET.expect["disk_full_code"]
+        message = "Disk full." if code == 101 else "I/O error %d." % code
+        for program in ("korpack", "kordump"):
+            with self.subTest(program=program):
+                result = self.run_program(program, "-v", shell_wrap='exec "$@" >/dev/full')
+                self.assertReport(result, program, "EInOutError", message)
+
+    def test_pipe_closed_by_its_reader(self):
+        code = harness.TARGET.expect["broken_pipe_code"]
+        self.write("t.fxh", RECORD)
+        for program, args in (("korpack", ["-h"]), ("kordump", ["-p", "t"])):
+            with self.subTest(program=program):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = self.run_program(program, *args, stdout=writer)
+                finally:
+                    os.close(writer)
+                self.assertReport(result, program, "EInOutError", "I/O error %d." % code)
