@@ -4,9 +4,10 @@
 
 #include "ConverterErrors.h"
 #include "FileNameRules.h"
-#include "HistoryLineFields.h"
+#include "HistoryLineConversion.h"
 #include "OutputFile.h"
 #include "Platform.h"
+#include "ProgressLine.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
@@ -24,39 +25,24 @@ std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
   return stored - stored % kHistoryRecordSize;
 }
 
-// Records converted and not yet written, and the record file they go to.
+// The record file and the records converted and not yet written to it.
 struct RecordOutput {
   FileHandle File = kNoFile;
   std::uint64_t Size = 0;
   std::unique_ptr<unsigned char[]> Buffer =
-      std::make_unique<unsigned char[]>(kRecordsPerWrite * kHistoryRecordSize);
-  std::size_t Count = 0;
+      std::make_unique_for_overwrite<unsigned char[]>(kRecordsPerWrite * kHistoryRecordSize);
+  RecordBlock Block;
 };
 
-void WriteRecords(RecordOutput& output) {
-  const std::size_t size = output.Count * kHistoryRecordSize;
-  output.Count = 0;
+void WriteRecords(void* context, RecordBlock& block) {
+  auto& output = *static_cast<RecordOutput*>(context);
+  const std::size_t size = block.Count * kHistoryRecordSize;
+  block.Count = 0;
   if (size == 0) return;
-  const WriteOutcome outcome =
-      AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(output.Buffer.get()),
-                       size, WholeRecords);
+  const WriteOutcome outcome = AppendWholeUnits(
+      output.File, output.Size, reinterpret_cast<const char*>(block.Data), size, WholeRecords);
   // A write that stores only part of a record leaves none of it; it stands as "Disk full".
   if (outcome.Code != 0) RaiseInOutError(outcome.Code);
-}
-
-void AddRecord(RecordOutput& output, const HistoryRecord& record) {
-  EncodeHistoryRecord(record, output.Buffer.get() + output.Count * kHistoryRecordSize);
-  if (++output.Count == kRecordsPerWrite) WriteRecords(output);
-}
-
-void ConvertLines(TextLineReader& reader, RecordOutput& output) {
-  std::string_view raw;
-  std::string storage;
-  HistoryRecord record;
-  while (ReadRawLine(reader, raw)) {
-    if (!ParseStandardHistoryLine(raw, record)) record = ParseHistoryLine(LineText(raw, storage));
-    AddRecord(output, record);
-  }
 }
 
 }  // namespace
@@ -66,22 +52,21 @@ void ConvertTextFile(const std::string& name) {
   ScopedFile input(OpenInputFile(name, FileUse::TextInput));
   ScopedFile output(CreateOutputFile(outputName, FileUse::RecordOutput, input.Handle));
 
-  std::string progress = "Reading ";
-  progress.append(name).append(" Writing ").append(outputName).append(kLineEnd);
-  WriteStandardOutput(progress);
+  WriteProgressLine(name, outputName);
 
   TextLineReader reader;
   StartTextLineReader(reader, ReadFromInput, &input.Handle);
   RecordOutput records;
   records.File = output.Handle;
+  records.Block = {records.Buffer.get(), kRecordsPerWrite, 0, WriteRecords, &records};
   try {
-    ConvertLines(reader, records);
+    ConvertHistoryLines(reader, records.Block);
   } catch (const ConverterError&) {
     // Every record of the lines before the failing one reaches the file first.
-    WriteRecords(records);
+    WriteRecords(&records, records.Block);
     throw;
   }
-  WriteRecords(records);
+  WriteRecords(&records, records.Block);
   input.Close();
   output.Close();
 }

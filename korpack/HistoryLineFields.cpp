@@ -1,6 +1,8 @@
 #include "HistoryLineFields.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
@@ -25,26 +27,201 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-inline uint32_t DigitAt(const char* p) { return static_cast<uint32_t>(p[0] - '0'); }
-
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-inline uint32_t TwoDigits(const char* p) { return DigitAt(p) * 10 + DigitAt(p + 1); }
-
-// Reads an optional minus sign and one to nine digits from `p`; false for anything else.
-inline bool ReadShortValue(const char*& p, const char* end, int32_t& value) {
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  const char* start = p;
-  uint32_t magnitude = 0;
-  while (p < end && IsDigit(*p)) {
-    magnitude = magnitude * 10 + DigitAt(p);
-    ++p;
+// Eight bytes from `p`, the first in the lowest byte, on any host.
+inline uint64_t LoadEightBytes(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
+    word = swapped;
   }
-  const auto digits = p - start;
-  if (digits < 1 || digits > 9) return false;
-  value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  return word;
+}
+
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kZeros = 0x30 * kEachByte;
+
+// Each byte of the result has its high bit set where the byte of `offsets` (a byte XOR its
+// expected character) exceeds the same byte of `limits`, and nothing else; bytes after the
+// first that exceeds may be marked as well. A digit XOR '0' is 0 to 9 and no other byte is; an
+// expected separator XOR itself is 0.
+inline uint64_t BytesAbove(uint64_t offsets, uint64_t limits) {
+  return ((offsets + (0x7F * kEachByte - limits)) | offsets) & kHighBits;
+}
+
+// The high bits of the eight bytes of `flags` (nothing else set) as the eight low bits.
+inline uint32_t FlagBits(uint64_t flags) {
+  return static_cast<uint32_t>((flags * 0x0002040810204081ull) >> 56);
+}
+
+// "DD/MM/YY", "YY HH:MM", ":SS " of the standard line, digits as '0', and how far each byte
+// XOR its expected character may go: 9 for a digit, 0 for a separator.
+constexpr uint64_t kDateTemplate = 0x30302F30302F3030ull;      // "00/00/00"
+constexpr uint64_t kYearTimeTemplate = 0x30303A3030203030ull;  // "00 00:00"
+constexpr uint64_t kPairLimits = 0x0909000909000909ull;
+constexpr uint64_t kSecondsTemplate = 0x000000002030303Aull;  // ":00 " in the lower four bytes
+constexpr uint64_t kSecondsLimits = 0x0000000000090900ull;
+
+// Pairs of digit values (first digit in the lower byte) into two-digit numbers in the lower
+// byte of each pair.
+inline uint64_t DigitPairs(uint64_t digits) { return digits * 10 + (digits >> 8); }
+
+inline uint32_t ByteAt(uint64_t word, int index) {
+  return static_cast<uint32_t>(word >> (8 * index) & 0xFF);
+}
+
+// The number of `count` digits (1 to 8) whose values stand in the lowest bytes of `digits`,
+// the first digit lowest.
+inline uint32_t DigitsValue(uint64_t digits, int count) {
+  // The digits move to the top bytes; the bytes shifted in are leading zeros. Each step then
+  // joins neighbours: byte pairs into 2-digit numbers, those into 4-digit, those into 8-digit.
+  uint64_t word = digits << (64 - 8 * count);
+  word = (word * (1 + (10ull << 8)) >> 8) & 0x00FF00FF00FF00FFull;
+  word = (word * (1 + (100ull << 16)) >> 16) & 0x0000FFFF0000FFFFull;
+  return static_cast<uint32_t>(word * (1 + (10000ull << 32)) >> 32);
+}
+
+// The first sixteen bytes of a line, "DD/MM/YYYY HH:MM", as two words: false unless they have
+// the standard shape; otherwise the Date and the seconds of the hour and minute.
+inline bool ReadDateAndMinute(uint64_t dayMonthYear, uint64_t yearHourMinute, int32_t& date,
+                              int32_t& minuteStart) {
+  const uint64_t dayMonth = dayMonthYear ^ kDateTemplate;
+  const uint64_t yearTime = yearHourMinute ^ kYearTimeTemplate;
+  if ((BytesAbove(dayMonth, kPairLimits) | BytesAbove(yearTime, kPairLimits)) != 0) return false;
+  const uint64_t dayMonthPairs = DigitPairs(dayMonth);
+  const uint64_t yearTimePairs = DigitPairs(yearTime);
+  const uint32_t year = ByteAt(dayMonthPairs, 6) * 100 + ByteAt(yearTimePairs, 0);
+  date = static_cast<int32_t>(year * 10000 + ByteAt(dayMonthPairs, 3) * 100 +
+                              ByteAt(dayMonthPairs, 0));
+  minuteStart =
+      static_cast<int32_t>(ByteAt(yearTimePairs, 3) * 3600 + ByteAt(yearTimePairs, 6) * 60);
   return true;
+}
+
+// ":SS " at bytes 16 to 19 of a line: false unless it has the standard shape; otherwise the
+// seconds of the minute.
+inline bool ReadSecond(const char* line, int32_t& second) {
+  const uint64_t word = (LoadEightBytes(line + 16) & 0xFFFFFFFFull) ^ kSecondsTemplate;
+  if (BytesAbove(word, kSecondsLimits) != 0) return false;
+  second = static_cast<int32_t>(ByteAt(DigitPairs(word), 1));
+  return true;
+}
+
+// The fixed part "DD/MM/YYYY HH:MM:SS " of a line: false unless it has the standard shape;
+// otherwise its Date and Seconds.
+inline bool ReadFixedPart(const char* line, int32_t& date, int32_t& seconds) {
+  int32_t minuteStart;
+  int32_t second;
+  if (!ReadDateAndMinute(LoadEightBytes(line), LoadEightBytes(line + 8), date, minuteStart) ||
+      !ReadSecond(line, second)) {
+    return false;
+  }
+  seconds = minuteStart + second;
+  return true;
+}
+
+// The first sixteen bytes of the last line read, which the lines of a minute share, and what
+// they gave: only bytes that had the standard shape are kept.
+struct MinuteCache {
+  uint64_t DayMonthYear = 0;
+  uint64_t YearHourMinute = 0;
+  int32_t Date = 0;
+  int32_t MinuteStart = 0;
+};
+
+void StartMinuteCache(MinuteCache& cache) {
+  constexpr const char* kFirst = "01/01/2000 00:00";
+  cache.DayMonthYear = LoadEightBytes(kFirst);
+  cache.YearHourMinute = LoadEightBytes(kFirst + 8);
+  ReadDateAndMinute(cache.DayMonthYear, cache.YearHourMinute, cache.Date, cache.MinuteStart);
+}
+
+// The common line: the fixed part, two values without a sign of one to eight digits, taking
+// with the space between them at most the sixteen bytes after the fixed part, and LF or CR LF.
+// Gives the next line's start, or null for any other line.
+inline const char* ReadCommonLine(const char* line, HistoryRecord& record, MinuteCache& cache) {
+  // Which of the sixteen bytes after the fixed part are not digits gives both values' ends.
+  const uint64_t digits1 = LoadEightBytes(line + 20) ^ kZeros;
+  const uint64_t digits2 = LoadEightBytes(line + 28) ^ kZeros;
+  const uint32_t others = FlagBits(BytesAbove(digits1, 9 * kEachByte)) |
+                          FlagBits(BytesAbove(digits2, 9 * kEachByte)) << 8 | 0x10000u;
+  const auto end1 = static_cast<unsigned>(std::countr_zero(others));
+  const auto end2 = static_cast<unsigned>(std::countr_zero(others & (~1u << end1)));
+  const unsigned length2 = end2 - end1 - 1;
+  if (end1 - 1 >= 8 || length2 - 1 >= 8 || line[20 + end1] != ' ') return nullptr;
+  const char* next = line + 21 + end2;
+  if (next[-1] == '\r') {
+    if (*next != '\n') return nullptr;
+    ++next;
+  } else if (next[-1] != '\n') {
+    return nullptr;
+  }
+  // Date, hour and minute change seldom from one line to the next.
+  const uint64_t dayMonthYear = LoadEightBytes(line);
+  const uint64_t yearHourMinute = LoadEightBytes(line + 8);
+  if (dayMonthYear != cache.DayMonthYear || yearHourMinute != cache.YearHourMinute) {
+    // A line without the shape leaves the cache as it was.
+    if (!ReadDateAndMinute(dayMonthYear, yearHourMinute, cache.Date, cache.MinuteStart)) {
+      return nullptr;
+    }
+    cache.DayMonthYear = dayMonthYear;
+    cache.YearHourMinute = yearHourMinute;
+  }
+  int32_t second;
+  if (!ReadSecond(line, second)) return nullptr;
+  record.Date = cache.Date;
+  record.Seconds = cache.MinuteStart + second;
+  record.Value1 = static_cast<int32_t>(DigitsValue(digits1, static_cast<int>(end1)));
+  const uint64_t value2 = LoadEightBytes(line + 21 + end1) ^ kZeros;
+  record.Value2 = static_cast<int32_t>(DigitsValue(value2, static_cast<int>(length2)));
+  return next;
+}
+
+// EncodeHistoryRecord, as two stores of eight bytes on a little-endian host.
+inline void StoreRecord(const HistoryRecord& record, unsigned char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t first = static_cast<uint32_t>(record.Date) |
+                           static_cast<uint64_t>(static_cast<uint32_t>(record.Seconds)) << 32;
+    const uint64_t second = static_cast<uint32_t>(record.Value1) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(record.Value2)) << 32;
+    std::memcpy(bytes, &first, sizeof first);
+    std::memcpy(bytes + 8, &second, sizeof second);
+  } else {
+    EncodeHistoryRecord(record, bytes);
+  }
+}
+
+// Reads one value at `p`: an optional minus sign and one to nine digits. Gives the first byte
+// after its digits, or null where no digit follows or more than nine do.
+inline const char* ReadValue(const char* p, int32_t& value) {
+  const bool negative = *p == '-';
+  p += negative;
+  uint32_t magnitude = 0;
+  int count = 0;
+  while (count < 10 && static_cast<unsigned char>(*p - '0') < 10) {
+    magnitude = magnitude * 10 + static_cast<uint32_t>(*p - '0');
+    ++p;
+    ++count;
+  }
+  if (count == 0 || count > 9) return nullptr;
+  value = negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
+  return p;
+}
+
+// Any other standard line: a sign or nine digits in a value. One value after the other.
+const char* ReadOtherStandardLine(const char* line, HistoryRecord& record) {
+  HistoryRecord read;
+  if (!ReadFixedPart(line, read.Date, read.Seconds)) return nullptr;
+  const char* p = ReadValue(line + 20, read.Value1);
+  if (p == nullptr || *p != ' ') return nullptr;
+  p = ReadValue(p + 1, read.Value2);
+  if (p == nullptr) return nullptr;
+  if (*p == '\r') ++p;
+  if (*p != '\n') return nullptr;
+  record = read;
+  return p + 1;
 }
 
 }  // namespace
@@ -64,30 +241,36 @@ HistoryRecord ParseHistoryLine(std::string_view text) {
   return record;
 }
 
-bool ParseStandardHistoryLine(std::string_view raw, HistoryRecord& record) {
-  if (raw.size() < 23) return false;
-  const char* p = raw.data();
-  const char* end = p + raw.size();
-  if (end[-1] == '\r') --end;
-  // DD/MM/YYYY HH:MM:SS and the space after it.
-  if (!(IsDigit(p[0]) && IsDigit(p[1]) && p[2] == '/' && IsDigit(p[3]) && IsDigit(p[4]) &&
-        p[5] == '/' && IsDigit(p[6]) && IsDigit(p[7]) && IsDigit(p[8]) && IsDigit(p[9]) &&
-        p[10] == ' ' && IsDigit(p[11]) && IsDigit(p[12]) && p[13] == ':' && IsDigit(p[14]) &&
-        IsDigit(p[15]) && p[16] == ':' && IsDigit(p[17]) && IsDigit(p[18]) && p[19] == ' ')) {
-    return false;
+const char* ParseStandardLineAt(const char* line, HistoryRecord& record) {
+  MinuteCache cache;
+  StartMinuteCache(cache);
+  if (const char* next = ReadCommonLine(line, record, cache)) return next;
+  return ReadOtherStandardLine(line, record);
+}
+
+const char* ParseCommonLines(const char* text, const char* last, unsigned char* records,
+                             std::size_t room, std::size_t& count) {
+  std::size_t read = 0;
+  HistoryRecord record;
+  MinuteCache cache;
+  StartMinuteCache(cache);
+  while (read < room && text <= last) {
+    const char* next = ReadCommonLine(text, record, cache);
+    if (next == nullptr) break;
+    StoreRecord(record, records + read * kHistoryRecordSize);
+    ++read;
+    text = next;
   }
-  const uint32_t year = TwoDigits(p + 6) * 100 + TwoDigits(p + 8);
-  const uint32_t date = year * 10000 + TwoDigits(p + 3) * 100 + TwoDigits(p);
-  const uint32_t seconds = TwoDigits(p + 11) * 3600 + TwoDigits(p + 14) * 60 + TwoDigits(p + 17);
-  p += 20;
-  int32_t value1 = 0;
-  int32_t value2 = 0;
-  if (!ReadShortValue(p, end, value1) || p >= end || *p != ' ') return false;
-  ++p;
-  if (!ReadShortValue(p, end, value2) || p != end) return false;
-  record.Date = static_cast<int32_t>(date);
-  record.Seconds = static_cast<int32_t>(seconds);
-  record.Value1 = value1;
-  record.Value2 = value2;
-  return true;
+  count = read;
+  return text;
+}
+
+bool ParseStandardHistoryLine(std::string_view raw, HistoryRecord& record) {
+  // The longest standard line: the fixed part, two values of ten characters, a space and a CR.
+  constexpr std::size_t kLongest = 20 + 10 + 1 + 10 + 1;
+  if (raw.size() > kLongest) return false;
+  char line[kStandardLineReach] = {};
+  std::memcpy(line, raw.data(), raw.size());
+  line[raw.size()] = '\n';
+  return ParseStandardLineAt(line, record) == line + raw.size() + 1;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "ErrorAssertions.h"
 
@@ -14,10 +16,10 @@ using namespace std::string_literals;
 constexpr HistoryRecord kStandard{20090818, 50709, 8712, 8715};
 
 struct LineCase {
-  std::string Line;       // as read: carriage returns still in it
-  HistoryRecord Record;   // the record, where Message is empty
-  std::string Message;    // the EConvertError message, or empty
-  bool Standard;          // the standard shape, which the fast path takes
+  std::string Line;      // as read: carriage returns still in it
+  HistoryRecord Record;  // the record, where Message is empty
+  std::string Message;   // the EConvertError message, or empty
+  bool Standard;         // the standard shape, which the fast path takes
 };
 
 const LineCase kCases[] = {
@@ -25,9 +27,20 @@ const LineCase kCases[] = {
     {"18/08/2009 14:05:09 8712 8715\r", kStandard, "", true},
     {"18/08/2009 14:05:09 -8712 -8715", {20090818, 50709, -8712, -8715}, "", true},
     {"01/01/1000 00:00:00 0 0", {10000101, 0, 0, 0}, "", true},
-    {"31/12/9999 23:59:59 999999999 -999999999", {99991231, 86399, 999999999, -999999999}, "", true},
+    {"31/12/9999 23:59:59 999999999 -999999999",
+     {99991231, 86399, 999999999, -999999999},
+     "",
+     true},
     {"00/00/0000 99:99:99 -0 00", {0, 362439, 0, 0}, "", true},
     {"18/08/2009 14:05:09 0008712 008715", kStandard, "", true},
+    {"18/08/2009 14:05:09 1 2", {20090818, 50709, 1, 2}, "", true},
+    {"18/08/2009 14:05:09 12345678 87654321", {20090818, 50709, 12345678, 87654321}, "", true},
+    {"18/08/2009 14:05:09 12345678 87654321\r", {20090818, 50709, 12345678, 87654321}, "", true},
+    {"18/08/2009 14:05:09 1234567 7654321\r", {20090818, 50709, 1234567, 7654321}, "", true},
+    {"18/08/2009 14:05:09 123456789 1", {20090818, 50709, 123456789, 1}, "", true},
+    {"18/08/2009 14:05:09 1 123456789\r", {20090818, 50709, 1, 123456789}, "", true},
+    {"18/08/2009 14:05:09 -1 2", {20090818, 50709, -1, 2}, "", true},
+    {"18/08/2009 14:05:09 1 -2", {20090818, 50709, 1, -2}, "", true},
     // Lines the fast path leaves to the general rules.
     {"18/08/2009 14:05:09 8712 8715 ", kStandard, "", false},
     {"18/08/2009 14:05:09 8712 8715\t", kStandard, "", false},
@@ -36,11 +49,31 @@ const LineCase kCases[] = {
     {"18.08.2009 14.05.09 8712 8715", kStandard, "", false},
     {"18/08/2009 14:05:09.250 8712 8715", kStandard, "", false},
     {"18/08/2009 14:05:09 +8712 $220B", kStandard, "", false},
-    {"18/08/2009 14:05:09 2147483647 -2147483648", {20090818, 50709, INT32_MAX, INT32_MIN}, "", false},
+    {"18/08/2009 14:05:09 2147483647 -2147483648",
+     {20090818, 50709, INT32_MAX, INT32_MIN},
+     "",
+     false},
     {"18/08/2009 14:05:09 1234567890 1", {20090818, 50709, 1234567890, 1}, "", false},
     {"18/08/2009 14:05:09 8712 8715\0tail"s, kStandard, "", false},
-    {"18/08/2009 14:05:09 8712 \x1F" "8715\x1F", kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 \x1F"
+     "8715\x1F",
+     kStandard, "", false},
     {"18/08/2009 -1:00:00 1 2", {20090818, -3600, 1, 2}, "", false},
+    {"1800812009 14:05:09 8712 8715", kStandard, "", false},
+    {"18/08/2009 14005:09 8712 8715", kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 8715\r\r", kStandard, "", false},
+    {"18/08/2009 14:05:09 87\r12 8715", kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 8715\x1a", kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 87\x80"
+     "15",
+     {},
+     "'87\x80"
+     "15'",
+     false},
+    {"18/08/2009 14:05:09 8712 8715\x80", {}, "'8715\x80'", false},
+    {"18/08/2009 14:05:09 1234567890 12", {20090818, 50709, 1234567890, 12}, "", false},
+    {"18/08/2009 14:05:09 12 1234567890", {20090818, 50709, 12, 1234567890}, "", false},
+    {"18/08/2009 14:05:09 --1 2", {}, "'--1'", false},
     {"18/08/2009 14:05:09 8712", {}, "''", false},
     {"18/08/2009 14:05:09", {}, "''", false},
     {"18/08/2009 14:05:09 8712 8715 1", {}, "'8715 1'", false},
@@ -90,6 +123,70 @@ TEST(HistoryLine, FastPathTakesExactlyTheStandardShapeAndAgreesWithTheGeneralRul
     std::string text = c.Line;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     EXPECT_EQ(ParseHistoryLine(text), c.Record);
+  }
+}
+
+// The line as the conversion's buffer holds it: its line feed, the next line, then bytes that
+// belong to no line, so that nothing past the line end may change what is read.
+std::string InBuffer(const std::string& line, const std::string& after) {
+  std::string text = line + "\n" + after;
+  text.append(kStandardLineReach, '7');
+  return text;
+}
+
+// The common form that ParseCommonLines takes: standard, without a sign, values of at most
+// eight digits that take with the space between them at most sixteen characters.
+bool IsCommonForm(const LineCase& c) {
+  if (!c.Standard || c.Line.find('-') != std::string::npos) return false;
+  const std::size_t space = c.Line.find(' ', 20);
+  const std::size_t end = std::min(c.Line.find('\r'), c.Line.size());
+  return space - 20 <= 8 && end - space - 1 <= 8 && end - 20 <= 16;
+}
+
+TEST(HistoryLine, FastPathInTheReadBufferTakesExactlyTheStandardShape) {
+  for (const LineCase& c : kCases) {
+    // Each line as read, and where it has none, with a CR before its line feed as well.
+    std::vector<std::string> lines = {c.Line};
+    if (c.Line.empty() || c.Line.back() != '\r') lines.push_back(c.Line + "\r");
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      const std::string text = InBuffer(line, "18/08/2009 14:05:09 1 2\n");
+      HistoryRecord fast{-7, -7, -7, -7};
+      const char* next = ParseStandardLineAt(text.data(), fast);
+      EXPECT_EQ(next != nullptr, c.Standard);
+      if (next == nullptr) continue;
+      EXPECT_EQ(next, text.data() + line.size() + 1);
+      EXPECT_EQ(fast, c.Record);
+    }
+  }
+}
+
+TEST(HistoryLine, CommonLinesRunTakesTheCommonFormAndStopsBeforeAnyOther) {
+  for (const LineCase& c : kCases) {
+    SCOPED_TRACE(c.Line);
+    // The line three times, then a line that no fast path takes.
+    std::string line = c.Line;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string repeated = line + "\r\n" + line + "\n" + line + "\r\n";
+    const std::string text = InBuffer(repeated + "x", "");
+    unsigned char records[4 * kHistoryRecordSize] = {};
+    std::size_t count = 99;
+    const char* stop =
+        ParseCommonLines(text.data(), text.data() + repeated.size() + 1, records, 4, count);
+    if (!IsCommonForm(c)) {
+      EXPECT_EQ(count, 0u);
+      EXPECT_EQ(stop, text.data());
+      continue;
+    }
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(stop, text.data() + repeated.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(DecodeHistoryRecord(records + i * kHistoryRecordSize), c.Record);
+    }
+    // No more records than there is room for; the rest stays for the next call.
+    stop = ParseCommonLines(text.data(), text.data() + repeated.size(), records, 2, count);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(stop, text.data() + repeated.find('\n', repeated.find('\n') + 1) + 1);
   }
 }
 

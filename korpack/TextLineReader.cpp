@@ -22,13 +22,18 @@ bool Refill(TextLineReader& reader) {
     reader.DataEnded = true;
     return false;
   }
-  char* fresh = reader.Buffer.get() + kept;
-  if (const void* stop = std::memchr(fresh, kCtrlZ, got)) {
-    reader.End = kept + static_cast<std::size_t>(static_cast<const char*>(stop) - fresh);
-    reader.DataEnded = true;
-  } else {
-    reader.End = kept + got;
-  }
+  reader.End = kept + got;
+  return true;
+}
+
+// Ends the input at the first Ctrl-Z among the bytes from Begin up to `before`, if there is
+// one. Bytes are searched for it only once they are about to become part of a line.
+bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
+  const char* data = reader.Buffer.get();
+  const void* stop = std::memchr(data + reader.Begin, kCtrlZ, before - reader.Begin);
+  if (stop == nullptr) return false;
+  reader.End = static_cast<std::size_t>(static_cast<const char*>(stop) - data);
+  reader.DataEnded = true;
   return true;
 }
 
@@ -38,8 +43,12 @@ void StartTextLineReader(TextLineReader& reader, TextSource source, void* contex
                          std::size_t capacity) {
   reader.Source = source;
   reader.Context = context;
-  reader.Capacity = capacity < 2 ? 2 : capacity;
-  reader.Buffer = std::make_unique<char[]>(reader.Capacity);
+  capacity = capacity < 2 ? 2 : capacity;
+  if (reader.Buffer == nullptr || reader.Capacity != capacity) {
+    // Every byte is read into before it is looked at: no need to clear the buffer first.
+    reader.Buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    reader.Capacity = capacity;
+  }
   reader.Begin = reader.End = 0;
   reader.DataEnded = false;
   reader.Pending.clear();
@@ -50,8 +59,11 @@ bool ReadRawLine(TextLineReader& reader, std::string_view& raw) {
   for (;;) {
     const char* data = reader.Buffer.get();
     const std::size_t available = reader.End - reader.Begin;
-    if (const void* found = std::memchr(data + reader.Begin, '\n', available)) {
-      const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    const void* found = std::memchr(data + reader.Begin, '\n', available);
+    const std::size_t lineEnd =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
+                         : reader.End;
+    if (!EndsAtCtrlZ(reader, lineEnd) && found != nullptr) {
       const std::string_view piece(data + reader.Begin, lineEnd - reader.Begin);
       reader.Begin = lineEnd + 1;
       if (reader.Pending.empty()) {
@@ -63,8 +75,8 @@ bool ReadRawLine(TextLineReader& reader, std::string_view& raw) {
       return true;
     }
     // No line end among the bytes read: a line longer than the buffer moves to Pending.
-    if (reader.Begin == 0 && available == reader.Capacity) {
-      reader.Pending.append(data, available);
+    if (!reader.DataEnded && reader.Begin == 0 && reader.End == reader.Capacity) {
+      reader.Pending.append(data, reader.End);
       reader.Begin = reader.End = 0;
     }
     if (!Refill(reader)) {
@@ -79,7 +91,10 @@ bool ReadRawLine(TextLineReader& reader, std::string_view& raw) {
 }
 
 std::string_view LineText(std::string_view raw, std::string& storage) {
-  if (raw.find('\r') == std::string_view::npos) return raw;
+  const std::size_t carriageReturn = raw.find('\r');
+  if (carriageReturn == std::string_view::npos) return raw;
+  // The common case, a CR just before the line feed, needs no copy.
+  if (carriageReturn + 1 == raw.size()) return raw.substr(0, carriageReturn);
   storage.clear();
   for (const char c : raw) {
     if (c != '\r') storage += c;

@@ -27,7 +27,7 @@ struct TextLineReader {
   std::string LineStorage;  // text of a line that cannot be viewed in the buffer
 };
 
-inline constexpr std::size_t kTextReadSize = 1 << 20;
+inline constexpr std::size_t kTextReadSize = 256 << 10;
 
 void StartTextLineReader(TextLineReader& reader, TextSource source, void* context,
                          std::size_t capacity = kTextReadSize);
@@ -35,6 +35,14 @@ void StartTextLineReader(TextLineReader& reader, TextSource source, void* contex
 // Takes the next line, its line feed consumed, carriage returns still in it. The view stays
 // valid until the next call. False at the end of the input.
 bool ReadRawLine(TextLineReader& reader, std::string_view& raw);
+
+// The bytes read and not yet taken, for a caller that reads whole lines straight from the
+// buffer. They are not yet searched for a Ctrl-Z: the caller takes only lines that it has read
+// through and found free of one, and gives back how many bytes it took with TakeBufferedText.
+inline std::string_view BufferedText(const TextLineReader& reader) {
+  return {reader.Buffer.get() + reader.Begin, reader.End - reader.Begin};
+}
+inline void TakeBufferedText(TextLineReader& reader, std::size_t count) { reader.Begin += count; }
 
 // The line's text: `raw` without its carriage returns (kept in `storage` where it must change).
 std::string_view LineText(std::string_view raw, std::string& storage);

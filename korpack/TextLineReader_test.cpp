@@ -56,10 +56,16 @@ TEST(TextLineReader, LineEndsCarriageReturnsAndCtrlZ) {
       {"a\r\r\nb", {"a", "b"}},
       {"x\ry\n", {"xy"}},
       {"\r", {""}},
-      {"a\nb\x1a" "c\nd\n", {"a", "b"}},
-      {"a\n\x1a" "b\n", {"a"}},
+      {"a\nb\x1a"
+       "c\nd\n",
+       {"a", "b"}},
+      {"a\n\x1a"
+       "b\n",
+       {"a"}},
       {"\x1a", {}},
-      {"\x1a" "a\n", {}},
+      {"\x1a"
+       "a\n",
+       {}},
       {"a\x1a", {"a"}},
       {"a\r\x1a", {"a"}},
       {"\0a\tb\x80\n"s, {"\0a\tb\x80"s}},
@@ -70,8 +76,8 @@ TEST(TextLineReader, LineEndsCarriageReturnsAndCtrlZ) {
   for (const ReadCase& c : cases) {
     for (const std::size_t step : {1, 2, 3, 7, 1 << 20}) {
       for (const std::size_t capacity : {2, 3, 5, 64, 1 << 16}) {
-        SCOPED_TRACE(testing::Message() << '"' << c.Text << "\" step " << step << " capacity "
-                                        << capacity);
+        SCOPED_TRACE(testing::Message()
+                     << '"' << c.Text << "\" step " << step << " capacity " << capacity);
         EXPECT_EQ(ReadAll(c.Text, step, capacity), c.Expected);
       }
     }
@@ -83,8 +89,7 @@ TEST(TextLineReader, LinesLongerThanTheBuffer) {
   const std::string text = "short\n" + longLine + "\r\n" + longLine + "\rtail\nend";
   for (const std::size_t capacity : {16, 4096, 1 << 20}) {
     SCOPED_TRACE(capacity);
-    EXPECT_EQ(ReadAll(text, 1000, capacity),
-              (Lines{"short", longLine, longLine + "tail", "end"}));
+    EXPECT_EQ(ReadAll(text, 1000, capacity), (Lines{"short", longLine, longLine + "tail", "end"}));
   }
 }
 

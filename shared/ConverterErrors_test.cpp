@@ -10,10 +10,18 @@ namespace {
 
 TEST(InOutErrorMessage, OwnTextsAndTheGeneralOne) {
   const std::pair<int, std::string> cases[] = {
-      {2, "File not found"},   {3, "Invalid filename"},        {4, "Too many open files"},
-      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {32, "I/O error 32"},      {105, "I/O error 105"},
-      {1117, "I/O error 1117"}, {0, "I/O error 0"},              {-1, "I/O error -1"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {32, "I/O error 32"},
+      {105, "I/O error 105"},
+      {1117, "I/O error 1117"},
+      {0, "I/O error 0"},
+      {-1, "I/O error -1"},
   };
   for (const auto& [code, message] : cases) {
     EXPECT_EQ(InOutErrorMessage(code), message);

@@ -53,9 +53,33 @@ TEST(TextToInteger, AcceptsDecimalAndHexadecimalTexts) {
 
 TEST(TextToInteger, RefusesOtherTextsNamingTheWholeText) {
   const std::string cases[] = {
-      "42 ", "\t5", "- 5", "+", "-", "$", "0x", "-0x", "x", "1e3", "12.0", "$100000000",
-      "$G", "2147483648", "-2147483649", "99999999999", "", "   ", "+-1", "--1", "1-",
-      "0x0x1", "$-1", "\0" "12"s, " \0"s, "١",
+      "42 ",
+      "\t5",
+      "- 5",
+      "+",
+      "-",
+      "$",
+      "0x",
+      "-0x",
+      "x",
+      "1e3",
+      "12.0",
+      "$100000000",
+      "$G",
+      "2147483648",
+      "-2147483649",
+      "99999999999",
+      "",
+      "   ",
+      "+-1",
+      "--1",
+      "1-",
+      "0x0x1",
+      "$-1",
+      "\0"
+      "12"s,
+      " \0"s,
+      "١",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
@@ -68,9 +92,17 @@ TEST(TextToInteger, RefusesOtherTextsNamingTheWholeText) {
 
 TEST(IntegerToText, WritesDecimalDigitsWithSignForNegativesOnly) {
   const std::pair<int32_t, std::string> cases[] = {
-      {0, "0"},          {-1, "-1"},          {9, "9"},          {10, "10"},
-      {99, "99"},        {100, "100"},        {12345, "12345"},  {-1000000, "-1000000"},
-      {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}, {999999999, "999999999"},
+      {0, "0"},
+      {-1, "-1"},
+      {9, "9"},
+      {10, "10"},
+      {99, "99"},
+      {100, "100"},
+      {12345, "12345"},
+      {-1000000, "-1000000"},
+      {INT32_MAX, "2147483647"},
+      {INT32_MIN, "-2147483648"},
+      {999999999, "999999999"},
       {1000000000, "1000000000"},
   };
   for (const auto& [value, text] : cases) {

@@ -7,36 +7,42 @@
 
 namespace {
 
-constexpr std::string_view kDayMonthYear = "DD/MM/YYYY";
-constexpr std::string_view kMonthDayYear = "MM/DD/YYYY";
-constexpr std::string_view kYearMonthDay = "YYYYMMDD";
+// A piece that stands for the separator "/" rather than characters of the text.
+constexpr std::size_t kSlash = std::string_view::npos;
+
+// One rearrangement: the source and target layout names, and the result as pieces of the
+// text (0-based start, length) or separators; unused pieces have length 0.
+struct DateRearrangement {
+  std::string_view Source;
+  std::string_view Target;
+  struct Piece {
+    std::size_t Start;
+    std::size_t Length;
+  } Pieces[5];
+};
+
+constexpr DateRearrangement kRearrangements[] = {
+    {"MM/DD/YYYY", "DD/MM/YYYY", {{3, 2}, {kSlash, 1}, {0, 2}, {kSlash, 1}, {6, 4}}},
+    {"YYYYMMDD", "DD/MM/YYYY", {{6, 2}, {kSlash, 1}, {4, 2}, {kSlash, 1}, {0, 4}}},
+    {"DD/MM/YYYY", "YYYYMMDD", {{6, 4}, {3, 2}, {0, 2}, {0, 0}, {0, 0}}},
+};
 
 }  // namespace
 
 std::string ConvertDateText(std::string_view sourceLayout, std::string_view targetLayout,
                             std::string_view text) {
-  // Positions below are 0-based: "DD/MM/YYYY" has its day at 0-1, month at 3-4, year at 6-9.
-  if (sourceLayout == kMonthDayYear && targetLayout == kDayMonthYear) {
-    if (text.size() < kMonthDayYear.size()) return {};
+  for (const DateRearrangement& rearrangement : kRearrangements) {
+    if (sourceLayout != rearrangement.Source || targetLayout != rearrangement.Target) continue;
+    if (text.size() < rearrangement.Source.size()) return {};
     std::string result;
-    result.reserve(10);
-    result.append(text.substr(3, 2)).append("/").append(text.substr(0, 2)).append("/");
-    result.append(text.substr(6, 4));
-    return result;
-  }
-  if (sourceLayout == kYearMonthDay && targetLayout == kDayMonthYear) {
-    if (text.size() < kYearMonthDay.size()) return {};
-    std::string result;
-    result.reserve(10);
-    result.append(text.substr(6, 2)).append("/").append(text.substr(4, 2)).append("/");
-    result.append(text.substr(0, 4));
-    return result;
-  }
-  if (sourceLayout == kDayMonthYear && targetLayout == kYearMonthDay) {
-    if (text.size() < kDayMonthYear.size()) return {};
-    std::string result;
-    result.reserve(8);
-    result.append(text.substr(6, 4)).append(text.substr(3, 2)).append(text.substr(0, 2));
+    result.reserve(rearrangement.Target.size());
+    for (const DateRearrangement::Piece& piece : rearrangement.Pieces) {
+      if (piece.Start == kSlash) {
+        result += '/';
+      } else {
+        result.append(text.substr(piece.Start, piece.Length));
+      }
+    }
     return result;
   }
   return {};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ConverterErrors.h"
+#include "DecimalDigits.h"
 #include "IntegerText.h"
 
 namespace {

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "DecimalDigits.h"
-
 // The six locale settings from which the long time format is built. The initial values are the
 // defaults taken for items that cannot be read: 12-hour clock, no leading zero, ":" and the
 // designators "am" and "pm" after the time.
@@ -48,19 +46,7 @@ std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings)
 char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings);
 
 // True where every time of day under `settings` has the fixed shape HH?MM?SS with a
-// one-character separator: the shape AppendFixedTimeText writes.
+// one-character separator: the shape AppendFixedTimeText (FixedTimeText.h) writes.
 bool HasFixedTimeShape(const TimeTextSettings& settings);
 
 inline constexpr const char* kInvalidTimeEncodeMessage = "Invalid argument to time encode";
-
-// Writes a time of day 0 to 86399 as HH, separator, MM, separator, SS. The caller has checked
-// the range.
-inline char* AppendFixedTimeText(char* out, uint32_t seconds, char separator) {
-  const uint32_t hour = seconds / 3600;
-  const uint32_t rest = seconds % 3600;
-  out = AppendTwoDigits(out, hour);
-  *out++ = separator;
-  out = AppendTwoDigits(out, rest / 60);
-  *out++ = separator;
-  return AppendTwoDigits(out, rest % 60);
-}

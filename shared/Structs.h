@@ -4,8 +4,10 @@
 // Date, Seconds, Value1, Value2, whatever the byte order of the host.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct HistoryRecord {
   int32_t Date = 0;     // YYYYMMDD: 18 August 2009 is 20090818
@@ -22,6 +24,11 @@ static_assert(sizeof(HistoryRecord) == kHistoryRecordSize, "a record is exactly 
 // Writes the record's 16 bytes at `bytes`.
 inline void EncodeHistoryRecord(const HistoryRecord& record, unsigned char* bytes) {
   const int32_t fields[4] = {record.Date, record.Seconds, record.Value1, record.Value2};
+  if constexpr (std::endian::native == std::endian::little) {
+    // The host's own layout is the file's: one copy of the four fields.
+    std::memcpy(bytes, fields, sizeof fields);
+    return;
+  }
   for (int field = 0; field < 4; ++field) {
     const auto value = static_cast<uint32_t>(fields[field]);
     bytes[field * 4 + 0] = static_cast<unsigned char>(value);
@@ -34,6 +41,10 @@ inline void EncodeHistoryRecord(const HistoryRecord& record, unsigned char* byte
 // Reads a record from the 16 bytes at `bytes`.
 inline HistoryRecord DecodeHistoryRecord(const unsigned char* bytes) {
   int32_t fields[4];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(fields, bytes, sizeof fields);
+    return HistoryRecord{fields[0], fields[1], fields[2], fields[3]};
+  }
   for (int field = 0; field < 4; ++field) {
     const uint32_t value = static_cast<uint32_t>(bytes[field * 4 + 0]) |
                            static_cast<uint32_t>(bytes[field * 4 + 1]) << 8 |

@@ -1,0 +1,115 @@
+// One history line into one record: the fast path for the standard shape and the general
+// field rules, each over the same lines.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HistoryLineFields.h"
+
+namespace {
+
+// Standard lines as a tick history holds them, CR LF stripped to the CR the reader leaves.
+const std::vector<std::string>& StandardLines() {
+  static const std::vector<std::string> lines = {
+      "18/08/2009 14:05:09 8712 8715\r",   "18/08/2009 14:05:11 8713 8716\r",
+      "18/08/2009 14:05:17 98031 98034\r", "19/08/2009 00:00:02 9999 10002\r",
+      "31/12/2010 23:59:59 -12 7\r",       "01/01/2011 09:30:00 123456789 123456790\r"};
+  return lines;
+}
+
+void StandardLineFastPath(benchmark::State& state) {
+  const auto& lines = StandardLines();
+  HistoryRecord record;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseStandardHistoryLine(lines[next], record));
+    benchmark::DoNotOptimize(record);
+    if (++next == lines.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(StandardLineFastPath);
+
+// Standard lines one after another in a buffer, as the reader holds them, each read straight
+// from the buffer; `range(0)` is the buffer's size in bytes.
+void StandardLinesInBuffer(benchmark::State& state) {
+  std::string text;
+  const auto size = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const std::string& line = StandardLines()[i % 4];
+    text.append(line).append("\n");
+  }
+  text.append(kStandardLineReach, '\n');
+  const char* const last = text.data() + size;
+  HistoryRecord record;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    const char* line = text.data();
+    while (line < last) {
+      line = ParseStandardLineAt(line, record);
+      benchmark::DoNotOptimize(record);
+      ++lines;
+    }
+  }
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+BENCHMARK(StandardLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20)->Arg(64 << 20);
+
+// The same lines read by the loop the conversion runs over its read buffer.
+void CommonLinesInBuffer(benchmark::State& state) {
+  std::string text;
+  const auto size = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const std::string& line = StandardLines()[i % 4];
+    text.append(line).append("\n");
+  }
+  const std::size_t lineCount =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  text.append(kStandardLineReach, '\n');
+  std::vector<unsigned char> records(lineCount * kHistoryRecordSize);
+  const char* const last = text.data() + size - 1;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    std::size_t count = 0;
+    benchmark::DoNotOptimize(ParseCommonLines(text.data(), last, records.data(), lineCount, count));
+    benchmark::ClobberMemory();
+    lines += static_cast<std::int64_t>(count);
+  }
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+BENCHMARK(CommonLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20);
+
+void StandardLineGeneralRules(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (const std::string& line : StandardLines()) lines.push_back(line.substr(0, line.size() - 1));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseHistoryLine(lines[next]));
+    if (++next == lines.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(StandardLineGeneralRules);
+
+// Lines off the standard shape that still convert: the general rules alone read them.
+void StrayLineGeneralRules(benchmark::State& state) {
+  const std::string_view lines[] = {
+      "18.08.2009 14.05.09 8712 8715", "18/08/2009 14:05:09.250 8712 8715",
+      "18/08/2009 14:05:09 8712   8715 \t ", "18/08/2009 14:05:09 $1F +7"};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseHistoryLine(lines[next]));
+    next = (next + 1) % 4;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(StrayLineGeneralRules);
+
+}  // namespace

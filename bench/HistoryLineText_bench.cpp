@@ -1,0 +1,67 @@
+// One record into one history line, under the fixed 24-hour time shape and under a 12-hour
+// locale format, as the conversion writes them one after another.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "HistoryLineText.h"
+#include "MyTime.h"
+
+namespace {
+
+const std::vector<HistoryRecord>& Records() {
+  static const std::vector<HistoryRecord> records = {
+      {20090818, 50709, 8712, 8715},   {20090818, 50711, 8713, 8716},
+      {20090818, 50717, 98031, 98034}, {20090819, 2, 9999, 10002},
+      {20101231, 86399, -12, 7},       {20110101, 34200, 123456789, 123456790}};
+  return records;
+}
+
+void FormatLines(benchmark::State& state, const TimeTextSettings& settings) {
+  const auto& records = Records();
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
+  char line[128 + kHistoryLineOverrun];
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], format));
+    benchmark::ClobberMemory();
+    if (++next == records.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void FixedTimeShape(benchmark::State& state) {
+  TimeTextSettings settings;
+  settings.Clock24 = true;
+  settings.LeadingZero = true;
+  FormatLines(state, settings);
+}
+BENCHMARK(FixedTimeShape);
+
+void TwelveHourClock(benchmark::State& state) {
+  TimeTextSettings settings;
+  settings.AmDesignator = "AM";
+  settings.PmDesignator = "PM";
+  FormatLines(state, settings);
+}
+BENCHMARK(TwelveHourClock);
+
+// One line on its own, with no date text kept from the line before.
+void SingleLine(benchmark::State& state) {
+  TimeTextSettings settings;
+  settings.Clock24 = true;
+  settings.LeadingZero = true;
+  const auto& records = Records();
+  char line[128];
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], settings));
+    benchmark::ClobberMemory();
+    if (++next == records.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SingleLine);
+
+}  // namespace

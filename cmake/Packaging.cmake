@@ -1,0 +1,43 @@
+# CPack: a .deb for a POSIX build and a .zip for a Windows build, each holding the whole install
+# (programs, manual pages, headers, libraries, CMake and pkg-config files). The package presets
+# name the generator; the packages land in <build>/packages/.
+set(CPACK_PACKAGE_NAME "korpack")
+set(CPACK_PACKAGE_VENDOR "The korpack developers")
+set(CPACK_PACKAGE_CONTACT "The korpack developers <korpack@example.org>"
+    CACHE STRING "Maintainer named in the packages")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Converts price histories between history text files and 16-byte record files")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "korpack converts history text files (.asc) into files of 16-byte records\n"
+       "(.fxh), and kordump converts record files back into history text files.\n"
+       "The package also holds the static libraries, headers, CMake package and\n"
+       "pkg-config file for programs that read and write the same files.")
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME "windows-x86_64")
+  else()
+    set(CPACK_SYSTEM_NAME "windows-i686")
+  endif()
+else()
+  set(CPACK_GENERATOR "DEB")
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The dependencies are read from the programs where the Debian tool for it is at hand.
+find_program(KOR_DPKG_SHLIBDEPS dpkg-shlibdeps)
+mark_as_advanced(KOR_DPKG_SHLIBDEPS)
+if(KOR_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+endif()
+
+include(CPack)
