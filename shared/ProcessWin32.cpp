@@ -35,10 +35,12 @@ void StartProcess(int /*argc*/, char** /*argv*/) {
 const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
 
 std::string ModuleFileName() {
-  char path[MAX_PATH + 1];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  return BareNameOf(std::string_view(path, length));
+  // Room for the longest path the system gives; a path cut short is not used.
+  std::string path(32768, '\0');
+  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return {};
+  path.resize(length);
+  return BareNameOf(path);
 }
 
 std::uintptr_t ImageOffsetOf(const void* address) {
