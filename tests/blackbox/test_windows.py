@@ -2,7 +2,10 @@
 and the report in the console's code page."""
 
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 
 import harness
 from harness import BlackBoxCase, progress
@@ -93,6 +96,37 @@ class Search(WindowsCase):
                            not_found("old.set/audusd"))
         self.assertOutcome(self.run_program("korpack", "old.set\\audusd"), 0,
                            progress("old.set\\audusd.asc", "audusd.fxh"))
+
+
+class DoubleByteNames(WindowsCase):
+    """Under a double-byte ANSI code page (932 for ja-JP), the second byte of a character is
+    never a delimiter: 0x95 0x5C is one character, though 0x5C alone is a backslash."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Wine names host files in the host locale's character set; without the locale
+        # installed it cannot reach names beyond ASCII, so the locale is compiled here.
+        cls.locales = None
+        if shutil.which("localedef") and os.path.exists("/usr/share/i18n/locales/ja_JP"):
+            cls.locales = tempfile.mkdtemp(prefix="korlocales-")
+            subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                            os.path.join(cls.locales, "ja_JP.UTF-8")],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.locales:
+            shutil.rmtree(cls.locales, ignore_errors=True)
+
+    def test_second_byte_of_a_character_is_no_delimiter(self):
+        if self.locales is None or not os.path.isdir(os.path.join(self.locales, "ja_JP.UTF-8")):
+            self.skipTest("needs localedef and the ja_JP locale source to compile ja_JP.UTF-8")
+        env = {"LOCPATH": self.locales, "LC_ALL": "ja_JP.UTF-8"}
+        self.write("\u8868x.asc", LINE)  # U+8868 is 0x95 0x5C in 932
+        name = b"\x95\x5cx"
+        result = self.run_program("korpack", "\u8868*", env=env)
+        self.assertOutcome(result, 0, b"Reading " + name + b".asc Writing " + name + b".fxh\r\n")
+        self.assertEqual(self.read("\u8868x.fxh"), RECORD)
 
 
 class Sharing(WindowsCase):
