@@ -25,5 +25,13 @@ function(kor_add_unit_test name)
   add_executable(${name} ${ARG_SOURCES})
   kor_setup_target(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
+  # A cross build without an emulator builds and links its tests but cannot run them here.
+  if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
 endfunction()
+
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(STATUS "Unit tests are built and linked, not run: this machine cannot execute the "
+                 "programs of this target (${CMAKE_SYSTEM_PROCESSOR})")
+endif()

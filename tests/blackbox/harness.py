@@ -20,6 +20,7 @@ class Target:
     programs: dict  # "korpack" / "kordump" -> absolute path
     launcher: list  # command words put in front of the program, may be empty
     platform: str
+    command_line_runner: str = None  # the Windows tool that starts a program with an exact line
 
     @property
     def expect(self):
@@ -29,10 +30,11 @@ class Target:
 TARGET = None  # set by run.py
 
 
-def configure(korpack, kordump, launcher, platform):
+def configure(korpack, kordump, launcher, platform, command_line_runner=None):
     global TARGET
     TARGET = Target({"korpack": os.path.abspath(korpack), "kordump": os.path.abspath(kordump)},
-                    launcher, platform)
+                    launcher, platform,
+                    os.path.abspath(command_line_runner) if command_line_runner else None)
 
 
 @dataclass
@@ -51,8 +53,9 @@ def base_env(extra=None):
 
 
 def run(program, args, cwd, env=None, stdin=subprocess.DEVNULL, as_nobody=False, shell_wrap=None,
-        timeout=120):
-    """Runs a program with the argument words `args` in `cwd`; gives code, stdout, stderr."""
+        timeout=120, stdout=subprocess.PIPE):
+    """Runs a program with the argument words `args` in `cwd`; gives code, stdout, stderr.
+    `stdout` may name a descriptor of the test's own; stdout is then empty in the result."""
     command = TARGET.launcher + [TARGET.programs[program]] + list(args)
     if as_nobody:
         command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
@@ -60,6 +63,24 @@ def run(program, args, cwd, env=None, stdin=subprocess.DEVNULL, as_nobody=False,
         # The command runs under sh with a redirection of its own, e.g. 'exec "$@" >&-'.
         command = ["sh", "-c", shell_wrap, "sh"] + command
     completed = subprocess.run(command, cwd=cwd, env=base_env(env), stdin=stdin,
+                               stdout=stdout, stderr=subprocess.PIPE, timeout=timeout)
+    return Result(completed.returncode, completed.stdout or b"", completed.stderr)
+
+
+def windows_path(path):
+    """The name under which a Windows program under Wine reaches a file of the host."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run_command_line(program, rest, cwd, env=None, hold=None, timeout=120):
+    """Runs a Windows program with the exact command line '"<program>"' + `rest` (bytes), as a
+    command prompt would; with `hold`, another process holds that file open meanwhile."""
+    line = b'"' + windows_path(TARGET.programs[program]).encode() + b'"' + rest
+    command = TARGET.launcher + [TARGET.command_line_runner]
+    if hold is not None:
+        command += ["--hold", hold]
+    command.append(line.hex())
+    completed = subprocess.run(command, cwd=cwd, env=base_env(env), stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     return Result(completed.returncode, completed.stdout, completed.stderr)
 
@@ -112,6 +133,10 @@ class BlackBoxCase(unittest.TestCase):
         cwd = kwargs.pop("cwd", self.dir)
         return run(program, args, cwd, **kwargs)
 
+    def run_line(self, program, rest, **kwargs):
+        cwd = kwargs.pop("cwd", self.dir)
+        return run_command_line(program, rest, cwd, **kwargs)
+
     def module(self, program):
         return TARGET.expect["module"][program].encode()
 
@@ -127,7 +152,19 @@ class BlackBoxCase(unittest.TestCase):
         self.assertEqual(match.group(1), kind.encode())
         self.assertEqual(match.group(2), self.module(program))
         expected = message.encode("latin-1") if isinstance(message, str) else message
+        if TARGET.expect["report_bytes"] is not None:
+            expected = expected.translate(TARGET.expect["report_bytes"])
         self.assertEqual(match.group(4), expected)
+
+    def assertMatchesConverted(self, result, progress_lines):
+        """The run converted the matches whose progress lines are given, in the search's order:
+        ascending byte order where the platform sorts, any order where the system decides."""
+        expected = b"".join(progress_lines)
+        if TARGET.expect["search_order"] == "bytes":
+            self.assertOutcome(result, 0, expected)
+        else:
+            self.assertEqual((result.code, result.stderr), (0, b""))
+            self.assertEqual(sorted(result.stdout.split(b"\r\n")), sorted(expected.split(b"\r\n")))
 
     def requireNobody(self):
         if not can_drop_privileges():

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Black-box suite: runs korpack and kordump as a user does and compares exact bytes.
 
-  run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32] [SUITE ...]
+  run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32]
+         [--command-line-runner PATH] [SUITE ...]
 
-SUITE names a test module (frontend, korpack, kordump, roundtrip, faults); all run by default.
+SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, windows); all run by
+default. The windows suite needs the Windows build's RunCommandLineWin32 tool
+(--command-line-runner).
 """
 
 import argparse
@@ -16,7 +19,7 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults"]
+SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "windows"]
 
 
 def main():
@@ -26,11 +29,14 @@ def main():
     parser.add_argument("--launcher", action="append", default=[],
                         help="a word put in front of each program (repeat for more words)")
     parser.add_argument("--platform", default="posix", choices=["posix", "win32"])
+    parser.add_argument("--command-line-runner", default=None,
+                        help="the Windows tool that starts a program with an exact command line")
     parser.add_argument("-v", "--verbose", action="store_true")
     parser.add_argument("suites", nargs="*", default=SUITES)
     options = parser.parse_args()
 
-    harness.configure(options.korpack, options.kordump, options.launcher, options.platform)
+    harness.configure(options.korpack, options.kordump, options.launcher, options.platform,
+                      options.command_line_runner)
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     for name in options.suites:

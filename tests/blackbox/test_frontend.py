@@ -130,33 +130,41 @@ class Search(BlackBoxCase):
         self.assertEqual(self.read("audusd.fxh"), RECORD)
 
     def test_matches_are_converted_in_byte_order(self):
-        for name in ("b.asc", "B.asc", "a.asc", "a1.asc", "_x.asc", "ab.asc", "z.txt"):
-            self.write(name, LINE)
+        names = ["b", "a", "a1", "_x", "ab"]
+        if not harness.TARGET.expect["names_ignore_case"]:
+            names.append("B")
+        for name in names:
+            self.write(name + ".asc", LINE)
+        self.write("z.txt", LINE)
         result = self.run_program("korpack", "*")
-        expected = b"".join(progress(n + ".asc", n + ".fxh") for n in ("B", "_x", "a", "a1", "ab", "b"))
-        self.assertOutcome(result, 0, expected)
-        for name in ("B", "_x", "a", "a1", "ab", "b"):
+        self.assertMatchesConverted(result, [progress(n + ".asc", n + ".fxh") for n in sorted(names)])
+        for name in names:
             self.assertEqual(self.read(name + ".fxh"), RECORD)
         self.assertFalse(self.exists("z.fxh"))
 
     def test_wildcards(self):
-        for name in ("a.asc", "ab.asc", "abc.asc", ".hidden.asc", "[a].asc", "A.asc"):
+        ignore_case = harness.TARGET.expect["names_ignore_case"]
+        files = ["a.asc", "ab.asc", "abc.asc", ".hidden.asc", "[a].asc", "A1.asc"]
+        if not ignore_case:
+            files.append("A.asc")  # on Windows the same name as a.asc
+        for name in files:
             self.write(name, LINE)
         cases = [
             ("?.asc", ["A", "a"]),
-            ("a?.asc", ["ab"]),
-            ("a*", ["a", "ab", "abc"]),
+            ("a?.asc", ["A1", "ab"] if ignore_case else ["ab"]),
+            ("a*", ["A1", "a", "ab", "abc"] if ignore_case else ["a", "ab", "abc"]),
             ("*c", ["abc"]),
             ("[a]", ["[a]"]),  # brackets match only themselves
             (".h*", [".hidden"]),  # a leading dot needs no special match
         ]
         for pattern, names in cases:
+            names = [n for n in names if n + ".asc" in files]
             with self.subTest(pattern=pattern):
                 for leftover in os.listdir(self.dir):
                     if leftover.endswith(".fxh"):
                         os.remove(self.path(leftover))
                 result = self.run_program("korpack", pattern)
-                self.assertOutcome(result, 0, b"".join(progress(n + ".asc", n + ".fxh") for n in names))
+                self.assertMatchesConverted(result, [progress(n + ".asc", n + ".fxh") for n in names])
 
     def test_directory_part_names_the_file_converted_and_output_lands_here(self):
         sep = harness.TARGET.expect["directory_separator"]
@@ -215,8 +223,29 @@ class FailureReport(BlackBoxCase):
         self.assertTrue(result.stderr.endswith(b"\r\n"))
 
     def test_closed_standard_output_fails_on_the_first_write(self):
-        self.requirePlatform("posix", "closing a descriptor for the child needs a POSIX shell")
+        # Under Wine the Windows program then holds a standard handle that leads nowhere.
         for program, args in (("korpack", ["-v"]), ("kordump", []), ("korpack", ["missing"])):
             with self.subTest(program=program, args=args):
                 result = self.run_program(program, *args, shell_wrap='exec "$@" >&-')
                 self.assertReport(result, program, "EInOutError", "I/O error 105.")
+
+    def test_full_device_as_standard_output(self):
+        code = harness.TARGET.expect["disk_full_code"]
+        message = "Disk full." if code == 101 else "I/O error %d." % code
+        for program in ("korpack", "kordump"):
+            with self.subTest(program=program):
+                result = self.run_program(program, "-v", shell_wrap='exec "$@" >/dev/full')
+                self.assertReport(result, program, "EInOutError", message)
+
+    def test_pipe_closed_by_its_reader(self):
+        code = harness.TARGET.expect["broken_pipe_code"]
+        self.write("t.fxh", RECORD)
+        for program, args in (("korpack", ["-h"]), ("kordump", ["-p", "t"])):
+            with self.subTest(program=program):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = self.run_program(program, *args, stdout=writer)
+                finally:
+                    os.close(writer)
+                self.assertReport(result, program, "EInOutError", "I/O error %d." % code)

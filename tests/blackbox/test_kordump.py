@@ -107,7 +107,7 @@ class Files(BlackBoxCase):
         self.assertEqual(self.read("t.asc"), records((20090818, 50709, 8712, 8715)))
 
     def test_an_output_name_leading_to_the_input_is_refused(self):
-        self.requirePlatform("posix", "links to files are made with POSIX calls here")
+        # The links are made on the host; a Windows build under Wine sees the same file.
         data = records((20090818, 50709, 8712, 8715))
         self.write("t.fxh", data)
         os.symlink("t.fxh", self.path("t.asc"))
@@ -148,29 +148,27 @@ class Locales(BlackBoxCase):
             shutil.rmtree(cls.locales, ignore_errors=True)
 
     def test_time_text_follows_the_locale_time_format(self):
-        if self.locales is None:
+        # Wine has locale data of its own; a POSIX build needs the locales compiled.
+        posix = harness.TARGET.platform == "posix"
+        if posix and self.locales is None:
             self.skipTest("needs localedef and the locales package's sources to build test locales")
         data = records((20090818, 0, 1, 2), (20090818, 32707, 1, 2), (20090818, 50709, 1, 2))
-        cases = [
-            ("en_US.UTF-8", [b"12:00:00 AM", b"09:05:07 AM", b"02:05:09 PM"]),
-            ("de_DE.UTF-8", [b"00:00:00", b"09:05:07", b"14:05:09"]),
-            ("fi_FI.UTF-8", [b"00.00.00", b"09.05.07", b"14.05.09"]),  # T_FMT %H.%M.%S
-            ("C", [b"00:00:00", b"09:05:07", b"14:05:09"]),
-            ("xx_NOWHERE.UTF-8", [b"00:00:00", b"09:05:07", b"14:05:09"]),  # not installed: C
-        ]
         self.write("t.fxh", data)
-        for locale, times in cases:
+        for locale, times in harness.TARGET.expect["locale_times"]:
             with self.subTest(locale=locale):
-                if locale != "C" and not locale.startswith("xx") and \
+                if posix and locale != "C" and not locale.startswith("xx") and \
                         not os.path.isdir(os.path.join(self.locales, locale)):
                     self.skipTest("localedef could not build " + locale)
-                env = {"LOCPATH": self.locales, "LC_ALL": locale}
+                env = {"LC_ALL": locale}
+                if posix:
+                    env["LOCPATH"] = self.locales
                 result = self.run_program("kordump", "t", env=env)
                 self.assertOutcome(result, 0, progress("t.fxh", "t.asc"))
                 self.assertEqual(self.read("t.asc"),
                                  b"".join(b"18/08/2009 " + t + b" 1 2\r\n" for t in times))
 
     def test_lc_time_alone_chooses_the_time_format(self):
+        self.requirePlatform("posix", "LC_TIME is a category of the POSIX locale")
         if self.locales is None:
             self.skipTest("needs localedef and the locales package's sources to build test locales")
         self.write("t.fxh", records((20090818, 50709, 1, 2)))

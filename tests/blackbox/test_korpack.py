@@ -170,7 +170,7 @@ class Files(BlackBoxCase):
         self.assertEqual(self.read("t.fxh"), LINE + b"\n")
 
     def test_an_output_name_leading_to_the_input_is_refused(self):
-        self.requirePlatform("posix", "links to files are made with POSIX calls here")
+        # The links are made on the host; a Windows build under Wine sees the same file.
         for make_link in (os.symlink, os.link):
             with self.subTest(link=make_link.__name__):
                 for name in ("t.asc", "t.fxh"):

@@ -1,0 +1,66 @@
+// The directory search and the name delimiters on Windows.
+//
+// The file specification goes to FindFirstFileA unchanged; the system interprets its drive,
+// directory and wildcards, and reports entries in its own order. No kind of entry is left out:
+// directories, "." and ".." among them, count like files.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+
+#include "AnsiCodePageWin32.h"
+#include "Platform.h"
+
+struct DirectorySearch {
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+};
+
+const NameDelimiters& PlatformNameDelimiters() {
+  static const NameDelimiters delimiters{"\\:", IsAnsiLeadByte};
+  return delimiters;
+}
+
+std::string SearchDirectoryPart(const std::string& specification) {
+  // The system's search also takes "/" as a directory delimiter. It is written as "\" in the
+  // part handed on, so that the name rules still find the bare name of each match.
+  std::size_t end = 0;
+  for (std::size_t pos = 0; pos < specification.size(); ++pos) {
+    const auto c = static_cast<unsigned char>(specification[pos]);
+    if (IsAnsiLeadByte(c)) {
+      ++pos;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') end = pos + 1;
+  }
+  std::string part = specification.substr(0, end);
+  for (std::size_t pos = 0; pos < part.size(); ++pos) {
+    if (IsAnsiLeadByte(static_cast<unsigned char>(part[pos]))) {
+      ++pos;
+    } else if (part[pos] == '/') {
+      part[pos] = '\\';
+    }
+  }
+  return part;
+}
+
+DirectorySearch* FindFirstEntry(const std::string& specification, std::string& name) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE handle = FindFirstFileA(specification.c_str(), &entry);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  name = entry.cFileName;
+  return new DirectorySearch{handle};
+}
+
+bool FindNextEntry(DirectorySearch* search, std::string& name) {
+  if (search == nullptr) return false;
+  WIN32_FIND_DATAA entry;
+  if (FindNextFileA(search->Handle, &entry) == FALSE) return false;
+  name = entry.cFileName;
+  return true;
+}
+
+void CloseSearch(DirectorySearch* search) {
+  if (search == nullptr) return;
+  FindClose(search->Handle);
+  delete search;
+}

@@ -1,0 +1,48 @@
+// The Windows name rules and the directory part handed on with each match.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FileNameRules.h"
+#include "Platform.h"
+
+namespace {
+
+TEST(SearchDirectoryPart, RunsThroughTheLastSlashBackslashOrColonWithSlashesAsBackslashes) {
+  const struct {
+    std::string Specification;
+    std::string Part;
+  } cases[] = {
+      {"*.asc", ""},
+      {"data\\*.asc", "data\\"},
+      {"data/*.asc", "data\\"},
+      {"c:*.asc", "c:"},
+      {"c:\\data/old\\a?.asc", "c:\\data\\old\\"},
+      {"..\\*", "..\\"},
+      {"old.set/audusd", "old.set\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Specification);
+    EXPECT_EQ(SearchDirectoryPart(c.Specification), c.Part);
+    // The name handed on has the bare name that the search found.
+    EXPECT_EQ(BareNameOf(SearchDirectoryPart(c.Specification) + "audusd.asc"), "audusd.asc");
+  }
+}
+
+TEST(PlatformNameDelimiters, AreBackslashAndColon) {
+  EXPECT_EQ(ExtensionOf("old.set\\audusd"), "");
+  EXPECT_EQ(ExtensionOf("old.set/audusd"), ".set/audusd");
+  EXPECT_EQ(BareNameOf("c:audusd"), "audusd");
+  EXPECT_EQ(WithExtension("data\\audusd.asc", ".fxh"), "data\\audusd.fxh");
+}
+
+TEST(DirectorySearch, ReportsTheDirectoryEntriesToo) {
+  std::string name;
+  DirectorySearch* search = FindFirstEntry(".?", name);
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(name, "..");
+  CloseSearch(search);
+  EXPECT_EQ(FindFirstEntry("no such directory\\*", name), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Files on Windows: handles from CreateFileA with the access and sharing of each use, every
+// failure raised at once with the system's own error code.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+
+#include "ConverterErrors.h"
+#include "Platform.h"
+#include "StandardStreamsWin32.h"
+
+namespace {
+
+// The most bytes one ReadFile call is asked for.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+HANDLE HandleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+FileHandle FileHandleOf(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+[[noreturn]] void RaiseLastError() { RaiseInOutError(static_cast<int>(GetLastError())); }
+
+struct FileAccess {
+  DWORD Access;
+  DWORD Sharing;
+};
+
+FileAccess AccessFor(FileUse use) {
+  switch (use) {
+    case FileUse::TextInput:
+      return {GENERIC_READ, FILE_SHARE_READ};
+    case FileUse::RecordOutput:
+      return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
+    case FileUse::RecordInput:
+      return {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE};
+    case FileUse::TextOutput:
+      break;
+  }
+  return {GENERIC_WRITE, FILE_SHARE_READ};
+}
+
+// True when `name` leads to the same file as the open `file`. The name is opened for its
+// attributes only, which no sharing mode refuses.
+bool NameLeadsTo(const std::string& name, HANDLE file) {
+  const HANDLE probe = CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION named;
+  BY_HANDLE_FILE_INFORMATION open;
+  const bool same = GetFileInformationByHandle(probe, &named) != FALSE &&
+                    GetFileInformationByHandle(file, &open) != FALSE &&
+                    named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
+                    named.nFileIndexHigh == open.nFileIndexHigh &&
+                    named.nFileIndexLow == open.nFileIndexLow;
+  CloseHandle(probe);
+  return same;
+}
+
+}  // namespace
+
+FileHandle OpenInputFile(const std::string& name, FileUse use) {
+  const FileAccess access = AccessFor(use);
+  // A directory cannot be opened this way; the system refuses it with code 5.
+  const HANDLE file = CreateFileA(name.c_str(), access.Access, access.Sharing, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) RaiseLastError();
+  return FileHandleOf(file);
+}
+
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+  // korpack's input refuses others write access, so creating over it fails with the sharing
+  // violation by itself. kordump's input lets others write, and creating over it would empty
+  // it: the name is compared with the open input first, and the same file fails the same way.
+  if (input != kNoFile && NameLeadsTo(name, HandleOf(input))) {
+    RaiseInOutError(InOutCode::kSharingViolation);
+  }
+  const FileAccess access = AccessFor(use);
+  const HANDLE file = CreateFileA(name.c_str(), access.Access, access.Sharing, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) RaiseLastError();
+  return FileHandleOf(file);
+}
+
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
+  if (ReadFile(HandleOf(file), buffer, wanted, &got, nullptr) == FALSE) {
+    // A pipe whose writer is gone is the end of the input.
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    RaiseInOutError(static_cast<int>(error));
+  }
+  return got;
+}
+
+std::uint64_t FileSizeOf(FileHandle file) {
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(HandleOf(file), &size) == FALSE) RaiseLastError();
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+  return WriteAllToHandle(HandleOf(file), data, size, ShortWrite::IsDiskFull);
+}
+
+void CutFileTo(FileHandle file, std::uint64_t size) {
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(size);
+  if (SetFilePointerEx(HandleOf(file), position, nullptr, FILE_BEGIN) == FALSE ||
+      SetEndOfFile(HandleOf(file)) == FALSE) {
+    RaiseLastError();
+  }
+}
+
+void CloseFile(FileHandle file) {
+  if (CloseHandle(HandleOf(file)) == FALSE) RaiseLastError();
+}
+
+void AbandonFile(FileHandle file) noexcept {
+  if (file != kNoFile) CloseHandle(HandleOf(file));
+}

@@ -1,0 +1,100 @@
+// Files on Windows: the system's codes passed through, and an output that would be the input.
+#include <gtest/gtest.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ConverterErrors.h"
+#include "Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileAccessWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::temp_directory_path() / ("korfiles-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+
+  void Write(const std::string& name, const std::string& data) const {
+    std::ofstream(PathOf(name), std::ios::binary) << data;
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path directory_;
+};
+
+int CodeOfOpening(const std::string& name) {
+  try {
+    AbandonFile(OpenInputFile(name, FileUse::TextInput));
+  } catch (const EInOutError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+TEST_F(FileAccessWin32, OpeningAnInputPassesTheSystemCodeThrough) {
+  fs::create_directory(directory_ / "sub");
+  Write("there.asc", "x");
+  EXPECT_EQ(CodeOfOpening(PathOf("missing.asc")), 2);
+  EXPECT_EQ(CodeOfOpening(PathOf("nowhere\\missing.asc")), 3);
+  EXPECT_EQ(CodeOfOpening(PathOf("sub")), 5);  // a directory
+  EXPECT_EQ(CodeOfOpening(PathOf("there.asc")), 0);
+}
+
+TEST_F(FileAccessWin32, AnOutputThatWouldBeTheInputFailsAndLeavesItUntouched) {
+  const struct {
+    FileUse Input;
+    FileUse Output;
+  } uses[] = {{FileUse::TextInput, FileUse::RecordOutput},
+              {FileUse::RecordInput, FileUse::TextOutput}};
+  for (const auto& use : uses) {
+    Write("same", "keep me");
+    const FileHandle input = OpenInputFile(PathOf("same"), use.Input);
+    int code = 0;
+    try {
+      AbandonFile(CreateOutputFile(PathOf("same"), use.Output, input));
+    } catch (const EInOutError& error) {
+      code = error.Code();
+    }
+    CloseFile(input);
+    EXPECT_EQ(code, 32);
+    EXPECT_EQ(Read("same"), "keep me");
+  }
+}
+
+TEST_F(FileAccessWin32, OutputIsEmptiedWrittenReadAndCut) {
+  Write("in.asc", "input");
+  Write("out.fxh", "an older and longer text");
+  const FileHandle input = OpenInputFile(PathOf("in.asc"), FileUse::TextInput);
+  const FileHandle output = CreateOutputFile(PathOf("out.fxh"), FileUse::RecordOutput, input);
+  EXPECT_EQ(FileSizeOf(output), 0u);
+  const WriteOutcome outcome = WriteToFile(output, "0123456789", 10);
+  EXPECT_EQ(outcome.Stored, 10u);
+  EXPECT_EQ(outcome.Code, 0);
+  EXPECT_EQ(FileSizeOf(output), 10u);
+  CutFileTo(output, 4);
+  EXPECT_EQ(FileSizeOf(output), 4u);
+  char buffer[16];
+  EXPECT_EQ(ReadFromFile(input, buffer, sizeof buffer), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "input");
+  EXPECT_EQ(ReadFromFile(input, buffer, sizeof buffer), 0u);
+  CloseFile(input);
+  CloseFile(output);
+  EXPECT_EQ(Read("out.fxh"), "0123");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Process start-up and the failure report's facts on Windows.
+//
+// The arguments come from the process's own command line (GetCommandLineA), split by the
+// argument rule; the C run-time's argv, which follows other quoting rules, is not used.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "AnsiCodePageWin32.h"
+#include "ArgumentRule.h"
+#include "FileNameRules.h"
+#include "Platform.h"
+
+namespace {
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+}  // namespace
+
+void StartProcess(int /*argc*/, char** /*argv*/) {
+  const char* line = GetCommandLineA();
+  std::vector<std::string> words = SplitCommandLine(line != nullptr ? line : "", IsAnsiLeadByte);
+  // The first word is the program's own name.
+  if (!words.empty()) words.erase(words.begin());
+  Arguments() = std::move(words);
+
+  SetActiveTimeTextSettings(ReadLocaleTimeTextSettings());
+}
+
+const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
+
+std::string ModuleFileName() {
+  // Room for the longest path the system gives; a path cut short is not used.
+  std::string path(32768, '\0');
+  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return {};
+  path.resize(length);
+  return BareNameOf(path);
+}
+
+std::uintptr_t ImageOffsetOf(const void* address) {
+  if (address == nullptr) return 0;
+  return reinterpret_cast<std::uintptr_t>(address) -
+         reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}

@@ -1,0 +1,86 @@
+// Standard output and standard error on Windows: the process's standard handles, written with
+// WriteFile. Standard output is looked at when it is first used; a console handle counts as a
+// terminal, so the text channel writes it out after every write.
+#include "StandardStreamsWin32.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ConverterErrors.h"
+#include "Platform.h"
+
+namespace {
+
+// The most bytes one WriteFile call is asked for.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+struct StandardOutputHandle {
+  HANDLE Handle = nullptr;
+  bool Usable = false;
+  bool IsTerminal = false;
+};
+
+const StandardOutputHandle& StandardOutput() {
+  static const StandardOutputHandle output = [] {
+    StandardOutputHandle found;
+    found.Handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (found.Handle == nullptr || found.Handle == INVALID_HANDLE_VALUE) return found;
+    const DWORD type = GetFileType(found.Handle);
+    // An unknown type with an error is a handle that does not lead anywhere.
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return found;
+    found.Usable = true;
+    found.IsTerminal = type == FILE_TYPE_CHAR;
+    return found;
+  }();
+  return output;
+}
+
+}  // namespace
+
+WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
+                              ShortWrite shortWrite) {
+  WriteOutcome outcome;
+  while (outcome.Stored < size) {
+    const auto wanted = static_cast<DWORD>(std::min(size - outcome.Stored, kLargestTransfer));
+    DWORD written = 0;
+    if (WriteFile(handle, data + outcome.Stored, wanted, &written, nullptr) == FALSE) {
+      outcome.Code = static_cast<int>(GetLastError());
+      break;
+    }
+    outcome.Stored += written;
+    if (written == 0 || (written < wanted && shortWrite == ShortWrite::IsDiskFull)) {
+      outcome.Code = InOutCode::kDiskFull;
+      break;
+    }
+  }
+  return outcome;
+}
+
+bool StandardOutputUsable() { return StandardOutput().Usable; }
+
+bool StandardOutputIsTerminal() { return StandardOutput().IsTerminal; }
+
+WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
+  WriteOutcome outcome = WriteAllToHandle(StandardOutput().Handle, data, size, ShortWrite::Repeat);
+  // A standard handle that does not lead anywhere (one the parent left closed, say) is no
+  // usable standard output.
+  if (outcome.Code == ERROR_INVALID_HANDLE) outcome.Code = InOutCode::kNotOpenForOutput;
+  return outcome;
+}
+
+void WriteToStandardError(const std::string& text) noexcept {
+  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  try {
+    // The report is written in the console's (OEM) code page.
+    std::string converted = text;
+    CharToOemBuffA(converted.data(), converted.data(), static_cast<DWORD>(converted.size()));
+    WriteAllToHandle(handle, converted.data(), converted.size(), ShortWrite::Repeat);
+  } catch (...) {
+    // Without memory for the conversion the report goes out as it stands.
+    WriteAllToHandle(handle, text.data(), text.size(), ShortWrite::Repeat);
+  }
+}

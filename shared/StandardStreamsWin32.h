@@ -1,0 +1,17 @@
+// What the Windows file layer shares with the standard streams.
+#pragma once
+
+#include <cstddef>
+
+#include "Platform.h"
+
+// How a write that stores fewer bytes than asked goes on.
+enum class ShortWrite {
+  IsDiskFull,  // a file: it ends at once with 101 "Disk full"
+  Repeat,      // a pipe or a device: the rest is written again, and only a write that stores
+               // nothing ends with 101
+};
+
+// Writes `data` to the handle (a HANDLE). A failed write ends with the system's own code.
+WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
+                              ShortWrite shortWrite);

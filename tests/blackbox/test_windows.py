@@ -1,0 +1,185 @@
+"""The Windows build only: real command lines, the system's search, sharing with other processes
+and the report in the console's code page."""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+
+import harness
+from harness import BlackBoxCase, progress
+from test_frontend import HELP, USAGE, VERSION, not_found
+
+LINE = b"18/08/2009 14:05:09 8712 8715\r\n"
+RECORD = struct.pack("<4i", 20090818, 50709, 8712, 8715)
+
+
+class WindowsCase(BlackBoxCase):
+    def setUp(self):
+        self.requirePlatform("win32", "a case of the Windows build")
+        super().setUp()
+
+
+class CommandLines(WindowsCase):
+    """The command line as a command prompt hands it on, split by the argument rule."""
+
+    def setUp(self):
+        super().setUp()
+        if harness.TARGET.command_line_runner is None:
+            self.skipTest("needs the RunCommandLineWin32 tool (--command-line-runner)")
+
+    def test_argument_rule_on_real_command_lines(self):
+        cases = [
+            ("korpack", b' "-h"', 0, HELP["korpack"]),
+            ("korpack", b' -h""', 0, HELP["korpack"]),
+            ("korpack", b' ""-h', 0, HELP["korpack"]),  # a pair of quotes before it is skipped
+            ("korpack", b'\t-v\t', 0, VERSION["korpack"]),
+            ("kordump", b' "-v"  ', 0, VERSION["kordump"]),
+            ("korpack", b'', 1, USAGE["korpack"]),
+            ("korpack", b' ""', 1, USAGE["korpack"]),  # two quotes alone give no argument
+            ("korpack", b' "" ""  ""', 1, USAGE["korpack"]),
+            ("korpack", b' -h -v', 1, USAGE["korpack"]),
+            ("kordump", b' a "-p"', 1, USAGE["kordump"]),
+            ("korpack", b' "a b"', 0, not_found("a b.asc")),  # a quoted blank stays in
+            ("korpack", b' " "', 0, not_found(" .asc")),
+            ("korpack", b' a" b "c', 0, not_found("a b c.asc")),
+            ("korpack", b' "open to the end', 0, not_found("open to the end.asc")),
+            ("korpack", b' \\"-h\\"', 0, not_found("\\-h\\.asc")),  # no escape character
+            ("korpack", b' "-H"', 0, not_found("-H.asc")),
+            ("kordump", b' "-p" "-h"', 0, not_found("-h.fxh")),
+            ("kordump", b' "-p"', 0, not_found("-p.fxh")),
+            ("kordump", b' -p "a b"', 0, not_found("a b.fxh")),
+        ]
+        for program, rest, code, stdout in cases:
+            with self.subTest(program=program, line=rest):
+                self.assertOutcome(self.run_line(program, rest), code, stdout)
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_quoted_name_with_a_blank_is_converted(self):
+        self.write("a b.asc", LINE)
+        self.assertOutcome(self.run_line("korpack", b' "a b"'), 0, progress("a b.asc", "a b.fxh"))
+        self.assertEqual(self.read("a b.fxh"), RECORD)
+        result = self.run_line("kordump", b' -p "a b"')
+        self.assertOutcome(result, 0, progress("a b.fxh", "a b.asc") + LINE)
+
+
+class Search(WindowsCase):
+    def test_the_parent_entry_is_reached_and_fails_as_a_directory(self):
+        # ".?" matches ".." alone here; it is handed on like a file and cannot be opened as one.
+        for program in ("korpack", "kordump"):
+            with self.subTest(program=program):
+                result = self.run_program(program, ".?")
+                self.assertReport(result, program, "EInOutError", "File access denied.")
+                result = self.run_program(program, "*.*")
+                self.assertReport(result, program, "EInOutError", "File access denied.")
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_a_drive_part_is_a_directory_part(self):
+        self.write("audusd.asc", LINE)
+        result = self.run_program("korpack", "Z:audusd")
+        self.assertOutcome(result, 0, progress("Z:audusd.asc", "audusd.fxh"))
+        self.assertEqual(self.read("audusd.fxh"), RECORD)
+
+    def test_a_forward_slash_in_the_search_is_handed_on_as_a_backslash(self):
+        self.write(os.path.join("data", "audusd.asc"), LINE)
+        result = self.run_program("korpack", "data/*.asc")
+        self.assertOutcome(result, 0, progress("data\\audusd.asc", "audusd.fxh"))
+        self.assertEqual(self.read("audusd.fxh"), RECORD)
+        self.assertFalse(self.exists(os.path.join("data", "audusd.fxh")))
+
+    def test_a_forward_slash_is_no_delimiter_of_the_name_rules(self):
+        # old.set/audusd has the extension .set/audusd and is searched unchanged.
+        os.mkdir(self.path("old.set"))
+        self.write(os.path.join("old.set", "audusd.asc"), LINE)
+        self.assertOutcome(self.run_program("korpack", "old.set/audusd"), 0,
+                           not_found("old.set/audusd"))
+        self.assertOutcome(self.run_program("korpack", "old.set\\audusd"), 0,
+                           progress("old.set\\audusd.asc", "audusd.fxh"))
+
+
+class DoubleByteNames(WindowsCase):
+    """Under a double-byte ANSI code page (932 for ja-JP), the second byte of a character is
+    never a delimiter: 0x95 0x5C is one character, though 0x5C alone is a backslash."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Wine names host files in the host locale's character set; without the locale
+        # installed it cannot reach names beyond ASCII, so the locale is compiled here.
+        cls.locales = None
+        if shutil.which("localedef") and os.path.exists("/usr/share/i18n/locales/ja_JP"):
+            cls.locales = tempfile.mkdtemp(prefix="korlocales-")
+            subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                            os.path.join(cls.locales, "ja_JP.UTF-8")],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.locales:
+            shutil.rmtree(cls.locales, ignore_errors=True)
+
+    def test_second_byte_of_a_character_is_no_delimiter(self):
+        if self.locales is None or not os.path.isdir(os.path.join(self.locales, "ja_JP.UTF-8")):
+            self.skipTest("needs localedef and the ja_JP locale source to compile ja_JP.UTF-8")
+        env = {"LOCPATH": self.locales, "LC_ALL": "ja_JP.UTF-8"}
+        self.write("\u8868x.asc", LINE)  # U+8868 is 0x95 0x5C in 932
+        name = b"\x95\x5cx"
+        result = self.run_program("korpack", "\u8868*", env=env)
+        self.assertOutcome(result, 0, b"Reading " + name + b".asc Writing " + name + b".fxh\r\n")
+        self.assertEqual(self.read("\u8868x.fxh"), RECORD)
+
+
+class Sharing(WindowsCase):
+    """Another process that has a file in use, shared with nobody."""
+
+    def setUp(self):
+        super().setUp()
+        if harness.TARGET.command_line_runner is None:
+            self.skipTest("needs the RunCommandLineWin32 tool (--command-line-runner)")
+
+    def test_files_in_use_fail_with_the_sharing_violation(self):
+        cases = [
+            ("korpack", "t.asc", b"t.fxh"),  # the input cannot be opened
+            ("korpack", "t.fxh", b"t.fxh"),  # the output cannot be created
+            ("kordump", "t.fxh", b"t.asc"),
+            ("kordump", "t.asc", b"t.asc"),
+        ]
+        for program, held, output in cases:
+            with self.subTest(program=program, held=held):
+                self.write("t.asc", LINE)
+                self.write("t.fxh", RECORD)
+                result = self.run_line(program, b" t", hold=held)
+                self.assertReport(result, program, "EInOutError", "I/O error 32.")
+                self.assertEqual((self.read("t.asc"), self.read("t.fxh")), (LINE, RECORD))
+
+
+class Report(WindowsCase):
+    def test_report_is_written_in_the_console_code_page(self):
+        # e acute is 0xE9 in the ANSI code page 1252 and 0x82 in the OEM code page 850.
+        self.write("t.asc", b"18/08/2009 14:05:09 8712 caf\xe9\r\n")
+        result = self.run_program("korpack", "t")
+        self.assertEqual((result.code, result.stdout), (1, progress("t.asc", "t.fxh")))
+        match = harness.REPORT_PATTERN.match(result.stderr)
+        self.assertIsNotNone(match, result.stderr)
+        self.assertEqual(result.stderr, b"Exception EConvertError in module korpack.exe at " +
+                         match.group(3) + b".\r\n'caf\x82' is not a valid integer value.\r\n\r\n")
+
+    def test_offset_is_the_raise_site_within_the_program_image(self):
+        self.write("t.asc", b"18/08/2009 14:05:09 8712 x\r\n")
+        first = harness.REPORT_PATTERN.match(self.run_program("korpack", "t").stderr)
+        again = harness.REPORT_PATTERN.match(self.run_program("korpack", "t").stderr)
+        missing = harness.REPORT_PATTERN.match(self.run_program("korpack", "*.*").stderr)
+        self.assertEqual(first.group(3), again.group(3))
+        self.assertNotEqual(first.group(3), missing.group(3))
+        image_size = size_of_image(harness.TARGET.programs["korpack"])
+        for match in (first, missing):
+            self.assertLess(int(match.group(3), 16), image_size)
+
+
+def size_of_image(path):
+    """SizeOfImage from the optional header of a Windows program file."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[header:header + 4] == b"PE\0\0"
+    return struct.unpack_from("<I", data, header + 24 + 56)[0]
