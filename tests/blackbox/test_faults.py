@@ -211,6 +211,9 @@ class StandardStreams(BlackBoxCase):
         self.assertOutcome(result, 0, progress("t.asc", "t.fxh"))
         self.assertEqual(self.read("t.fxh"), data)
 
+class BrokenPipe(BlackBoxCase):
+    """Standard output a pipe whose reader goes away during the echo; the code is the platform's."""
+
     def test_echo_into_a_pipe_closed_by_its_reader(self):
         text, data = history(200000)
         self.write("t.fxh", data)
@@ -260,12 +263,13 @@ class OpenFileLimit(BlackBoxCase):
 
 
 # Names a script may hand over: blanks, quotes, a newline, bytes above 127 (UTF-8 and not),
-# shell characters, an option's spelling. The second column marks names that only POSIX file
-# systems hold (Windows refuses quotes, control characters, "*" and "\\" in names).
+# shell characters, an option's spelling. The second column marks names kept to POSIX file
+# systems: Windows refuses quotes, control characters, "*" and "\\" in names, and keeps names in
+# Unicode, so that which bytes above 127 a program sees is its code page's.
 HOSTILE_NAMES = [
     (b"two words", False), (b" leading blank", False), (b"trailing blank ", True),
     (b"it's", False), (b'say "hi"', True), (b"new\nline", True), (b"tab\there", True),
-    (b"\xc3\xa9t\xc3\xa9", False), (b"\xe9t\xe9 \xff", True), (b"$HOME;rm -rf", False),
+    (b"\xc3\xa9t\xc3\xa9", True), (b"\xe9t\xe9 \xff", True), (b"$HOME;rm -rf", False),
     (b"-p", False), (b"back\\slash", True), (b"[x]", False), (b"*star", True),
 ]
 
@@ -308,8 +312,14 @@ class HostileNames(BlackBoxCase):
             self.put(name + b".asc", LINE + b"\n")
         inputs = sorted(name + b".asc" for name in hostile_names())
         result = run_bytes("korpack", [b"*.asc"], self.dir)
-        self.assertOutcome(result, 0, b"".join(
-            progress(text(n), text(n[:-4] + b".fxh")) for n in inputs))
+        expected = [progress(text(n), text(n[:-4] + b".fxh")) for n in inputs]
+        if harness.TARGET.platform == "posix":
+            # Matches come in byte order of their names.
+            self.assertOutcome(result, 0, b"".join(expected))
+        else:
+            # The order is the platform search's.
+            self.assertEqual((result.code, result.stderr), (0, b""))
+            self.assertEqual(sorted(result.stdout.splitlines(keepends=True)), sorted(expected))
         for name in hostile_names():
             self.assertEqual(self.get(name + b".fxh"), RECORD)
 
