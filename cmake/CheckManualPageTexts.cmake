@@ -1,5 +1,5 @@
 cmake_minimum_required(VERSION 3.25)
-# Runs PROGRAM with -h, -v, no argument and the specification audusd in an empty directory
+# Runs PROGRAM with -h, -v, no argument and the file specification audusd in an empty directory
 # (nothing matches), and checks that PAGE quotes each text: the help text line for line in the
 # block after "The help text", the others in the running text.
 file(REMOVE_RECURSE "${WORK_DIR}")
