@@ -18,32 +18,18 @@
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
 #include "IntegerText.h"
+#include "MemoryTextSource.h"
 #include "TextLineReader.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct BlockSource {
-  std::string_view Data;
-  std::size_t Step;
-  std::size_t Position = 0;
-};
-
-std::size_t ReadBlock(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<BlockSource*>(context);
-  const std::size_t count = std::min({size, source.Step, source.Data.size() - source.Position});
-  if (count == 0) return 0;
-  std::memcpy(buffer, source.Data.data() + source.Position, count);
-  source.Position += count;
-  return count;
-}
-
 // The raw lines (carriage returns still in them) as the reader gives them.
 Lines ReadRawLines(std::string_view data, std::size_t step, std::size_t capacity) {
-  BlockSource source{data, step};
+  MemoryTextSource source{data, step};
   TextLineReader reader;
-  StartTextLineReader(reader, ReadBlock, &source, capacity);
+  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
   Lines lines;
   std::string_view raw;
   while (ReadRawLine(reader, raw)) lines.emplace_back(raw);
@@ -261,9 +247,9 @@ void CollectRecords(void* context, RecordBlock& block) {
 
 Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capacity,
                       std::size_t blockCapacity) {
-  BlockSource source{data, step};
+  MemoryTextSource source{data, step};
   TextLineReader reader;
-  StartTextLineReader(reader, ReadBlock, &source, capacity);
+  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
   std::vector<unsigned char> room(blockCapacity * kHistoryRecordSize);
   Conversion conversion;
   RecordBlock block{room.data(), blockCapacity, 0, CollectRecords, &conversion.Records};

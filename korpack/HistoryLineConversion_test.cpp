@@ -10,25 +10,11 @@
 
 #include "ConverterErrors.h"
 #include "HistoryLineFields.h"
+#include "MemoryTextSource.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-// A source that hands out its text at most `Step` bytes per read.
-struct MemorySource {
-  std::string Text;
-  std::size_t Step;
-  std::size_t Position = 0;
-};
-
-std::size_t ReadMemory(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<MemorySource*>(context);
-  const std::size_t count = std::min({size, source.Step, source.Text.size() - source.Position});
-  std::memcpy(buffer, source.Text.data() + source.Position, count);
-  source.Position += count;
-  return count;
-}
 
 // What a conversion gave: the record bytes of the lines converted, and the message of the
 // line that failed (empty when none did).
@@ -45,9 +31,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 
 // Every line through the reader and the general field rules alone, one line at a time.
 Outcome ConvertLineByLine(const std::string& text) {
-  MemorySource source{text, text.size() + 1};
+  MemoryTextSource source{text, text.size() + 1};
   TextLineReader reader;
-  StartTextLineReader(reader, ReadMemory, &source, 1 << 16);
+  StartTextLineReader(reader, ReadMemoryText, &source, 1 << 16);
   Outcome outcome;
   std::string_view raw;
   std::string storage;
@@ -71,9 +57,9 @@ void CollectRecords(void* context, RecordBlock& block) {
 
 Outcome Convert(const std::string& text, std::size_t step, std::size_t capacity,
                 std::size_t blockRecords) {
-  MemorySource source{text, step};
+  MemoryTextSource source{text, step};
   TextLineReader reader;
-  StartTextLineReader(reader, ReadMemory, &source, capacity);
+  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
   Outcome outcome;
   std::vector<unsigned char> data(blockRecords * kHistoryRecordSize);
   RecordBlock block{data.data(), blockRecords, 0, CollectRecords, &outcome.Records};

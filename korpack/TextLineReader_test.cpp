@@ -7,30 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "MemoryTextSource.h"
+
 namespace {
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-// A source that hands out its text at most `Step` bytes per read.
-struct MemorySource {
-  std::string Text;
-  std::size_t Step;
-  std::size_t Position = 0;
-};
-
-std::size_t ReadMemory(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<MemorySource*>(context);
-  const std::size_t count = std::min({size, source.Step, source.Text.size() - source.Position});
-  std::memcpy(buffer, source.Text.data() + source.Position, count);
-  source.Position += count;
-  return count;
-}
-
 Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity) {
-  MemorySource source{text, step};
+  MemoryTextSource source{text, step};
   TextLineReader reader;
-  StartTextLineReader(reader, ReadMemory, &source, capacity);
+  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
   Lines lines;
   std::string_view raw;
   std::string storage;
