@@ -1,8 +1,8 @@
 // The directory search and the name delimiters on POSIX systems.
 //
-// The file specification splits at its last "/" into a directory (the working directory when there
-// is none) and a pattern matched by WildcardMatch against every entry the directory lists, "."
-// and ".." included. Entries come in ascending byte order of their names, so runs repeat.
+// The file fileSpecification splits at its last "/" into a directory (the working directory when
+// there is none) and a pattern matched by WildcardMatch against every entry the directory lists,
+// "." and ".." included. Entries come in ascending byte order of their names, so runs repeat.
 #include <dirent.h>
 
 #include <algorithm>
@@ -22,14 +22,14 @@ const NameDelimiters& PlatformNameDelimiters() {
   return delimiters;
 }
 
-std::string SearchDirectoryPart(const std::string& specification) {
-  const std::size_t slash = specification.rfind('/');
-  return slash == std::string::npos ? std::string() : specification.substr(0, slash + 1);
+std::string SearchDirectoryPart(const std::string& fileSpecification) {
+  const std::size_t slash = fileSpecification.rfind('/');
+  return slash == std::string::npos ? std::string() : fileSpecification.substr(0, slash + 1);
 }
 
-DirectorySearch* FindFirstEntry(const std::string& specification, std::string& name) {
-  const std::string directoryPart = SearchDirectoryPart(specification);
-  const std::string pattern = specification.substr(directoryPart.size());
+DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name) {
+  const std::string directoryPart = SearchDirectoryPart(fileSpecification);
+  const std::string pattern = fileSpecification.substr(directoryPart.size());
   const std::string directory = directoryPart.empty() ? std::string(".") : directoryPart;
 
   DIR* listing = opendir(directory.c_str());

@@ -1,6 +1,6 @@
 // The directory search and the name delimiters on Windows.
 //
-// The file specification goes to FindFirstFileA unchanged; the system interprets its drive,
+// The file fileSpecification goes to FindFirstFileA unchanged; the system interprets its drive,
 // directory and wildcards, and reports entries in its own order. No kind of entry is left out:
 // directories, "." and ".." among them, count like files.
 #define WIN32_LEAN_AND_MEAN
@@ -20,19 +20,19 @@ const NameDelimiters& PlatformNameDelimiters() {
   return delimiters;
 }
 
-std::string SearchDirectoryPart(const std::string& specification) {
+std::string SearchDirectoryPart(const std::string& fileSpecification) {
   // The system's search also takes "/" as a directory delimiter. It is written as "\" in the
   // part handed on, so that the name rules still find the bare name of each match.
   std::size_t end = 0;
-  for (std::size_t pos = 0; pos < specification.size(); ++pos) {
-    const auto c = static_cast<unsigned char>(specification[pos]);
+  for (std::size_t pos = 0; pos < fileSpecification.size(); ++pos) {
+    const auto c = static_cast<unsigned char>(fileSpecification[pos]);
     if (IsAnsiLeadByte(c)) {
       ++pos;
       continue;
     }
     if (c == '\\' || c == '/' || c == ':') end = pos + 1;
   }
-  std::string part = specification.substr(0, end);
+  std::string part = fileSpecification.substr(0, end);
   for (std::size_t pos = 0; pos < part.size(); ++pos) {
     if (IsAnsiLeadByte(static_cast<unsigned char>(part[pos]))) {
       ++pos;
@@ -43,9 +43,9 @@ std::string SearchDirectoryPart(const std::string& specification) {
   return part;
 }
 
-DirectorySearch* FindFirstEntry(const std::string& specification, std::string& name) {
+DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name) {
   WIN32_FIND_DATAA entry;
-  const HANDLE handle = FindFirstFileA(specification.c_str(), &entry);
+  const HANDLE handle = FindFirstFileA(fileSpecification.c_str(), &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   name = entry.cFileName;
   return new DirectorySearch{handle};

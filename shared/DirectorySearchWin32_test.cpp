@@ -10,7 +10,7 @@ namespace {
 
 TEST(SearchDirectoryPart, RunsThroughTheLastSlashBackslashOrColonWithSlashesAsBackslashes) {
   const struct {
-    std::string Specification;
+    std::string FileSpecification;
     std::string Part;
   } cases[] = {
       {"*.asc", ""},
@@ -22,10 +22,10 @@ TEST(SearchDirectoryPart, RunsThroughTheLastSlashBackslashOrColonWithSlashesAsBa
       {"old.set/audusd", "old.set\\"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Specification);
-    EXPECT_EQ(SearchDirectoryPart(c.Specification), c.Part);
+    SCOPED_TRACE(c.FileSpecification);
+    EXPECT_EQ(SearchDirectoryPart(c.FileSpecification), c.Part);
     // The name handed on has the bare name that the search found.
-    EXPECT_EQ(BareNameOf(SearchDirectoryPart(c.Specification) + "audusd.asc"), "audusd.asc");
+    EXPECT_EQ(BareNameOf(SearchDirectoryPart(c.FileSpecification) + "audusd.asc"), "audusd.asc");
   }
 }
 

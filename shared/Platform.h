@@ -37,15 +37,15 @@ std::uintptr_t ImageOffsetOf(const void* address);
 // The characters that end a directory part of a name.
 const NameDelimiters& PlatformNameDelimiters();
 
-// The directory part of a file specification, through its last directory delimiter, in the
+// The directory part of a file fileSpecification, through its last directory delimiter, in the
 // form in which it is put in front of each matching entry's name; empty when there is none.
-std::string SearchDirectoryPart(const std::string& specification);
+std::string SearchDirectoryPart(const std::string& fileSpecification);
 
 struct DirectorySearch;
 
-// Opens a search for the entries that match the last component of `specification` and yields
+// Opens a search for the entries that match the last component of `fileSpecification` and yields
 // the first one's name; null when there is none, whatever the reason.
-DirectorySearch* FindFirstEntry(const std::string& specification, std::string& name);
+DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name);
 // Yields the next entry's name; false when there is none.
 bool FindNextEntry(DirectorySearch* search, std::string& name);
 void CloseSearch(DirectorySearch* search);

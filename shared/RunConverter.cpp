@@ -13,40 +13,40 @@ namespace {
 // Runs the steps up to the exit code; every error escapes to the caller.
 int RunSteps(const ConverterTable& table) {
   const int count = ArgumentCount();
-  std::string specification;
+  std::string fileSpecification;
   if (table.AcceptsEchoOption && count == 2) {
     if (ArgumentAt(1) != "-p") {
       WriteStandardOutput(table.UsageText);
       return 1;
     }
-    specification = ArgumentAt(2);
+    fileSpecification = ArgumentAt(2);
   } else {
     if (count != 1) {
       WriteStandardOutput(table.UsageText);
       return 1;
     }
-    specification = ArgumentAt(1);
-    if (specification == "-h") {
+    fileSpecification = ArgumentAt(1);
+    if (fileSpecification == "-h") {
       WriteStandardOutput(table.HelpText);
       return 0;
     }
-    if (specification == "-v") {
+    if (fileSpecification == "-v") {
       WriteStandardOutput(table.VersionText);
       WriteStandardOutput(kLineEnd);
       return 0;
     }
   }
 
-  if (ExtensionOf(specification).empty()) specification += table.DefaultExtension;
+  if (ExtensionOf(fileSpecification).empty()) fileSpecification += table.DefaultExtension;
 
-  // Each match is handed on with the specification's directory part in front, so that the
+  // Each match is handed on with the file fileSpecification's directory part in front, so that the
   // file that matched is the file converted.
-  const std::string directoryPart = SearchDirectoryPart(specification);
+  const std::string directoryPart = SearchDirectoryPart(fileSpecification);
   std::string name;
-  DirectorySearch* search = FindFirstEntry(specification, name);
+  DirectorySearch* search = FindFirstEntry(fileSpecification, name);
   if (search == nullptr) {
     WriteStandardOutput("ERROR: File not found ");
-    WriteStandardOutput(specification);
+    WriteStandardOutput(fileSpecification);
     return 0;
   }
   do {

@@ -48,8 +48,8 @@ LINE = b"18/08/2009 14:05:09 8712 8715\r\n"
 RECORD = struct.pack("<4i", 20090818, 50709, 8712, 8715)
 
 
-def not_found(specification):
-    return b"ERROR: File not found " + specification.encode("latin-1")
+def not_found(file_specification):
+    return b"ERROR: File not found " + file_specification.encode("latin-1")
 
 
 class ArgumentLists(BlackBoxCase):
@@ -92,9 +92,9 @@ class ArgumentLists(BlackBoxCase):
             ("kordump", ["-p", "-v"], "-v.fxh"),
             ("kordump", ["-p", "-p"], "-p.fxh"),
         ]
-        for program, args, specification in cases:
+        for program, args, file_specification in cases:
             with self.subTest(program=program, args=args):
-                self.assertOutcome(self.run_program(program, *args), 0, not_found(specification))
+                self.assertOutcome(self.run_program(program, *args), 0, not_found(file_specification))
 
     def test_dash_h_file_is_converted_by_kordump_dash_p(self):
         self.write("-h.fxh", RECORD)
@@ -118,9 +118,9 @@ class Search(BlackBoxCase):
             ("korpack", "data.v2" + sep + "audusd", "data.v2" + sep + "audusd.asc"),
             ("korpack", "missing" + sep + "*", "missing" + sep + "*.asc"),
         ]
-        for program, specification, searched in cases:
-            with self.subTest(specification=specification):
-                self.assertOutcome(self.run_program(program, specification), 0, not_found(searched))
+        for program, file_specification, searched in cases:
+            with self.subTest(file_specification=file_specification):
+                self.assertOutcome(self.run_program(program, file_specification), 0, not_found(searched))
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_specification_without_extension_finds_the_file(self):
