@@ -424,7 +424,8 @@ bool ParseStandardHistoryLine(std::string_view raw, HistoryRecord& record) {
   constexpr std::size_t kLongest = 20 + 10 + 1 + 10 + 1;
   if (raw.size() > kLongest) return false;
   char line[kStandardLineReach] = {};
-  std::memcpy(line, raw.data(), raw.size());
+  // An empty view may have no bytes behind it at all; nothing is copied then.
+  if (!raw.empty()) std::memcpy(line, raw.data(), raw.size());
   line[raw.size()] = '\n';
   return ParseStandardLineAt(line, record) == line + raw.size() + 1;
 }

@@ -18,9 +18,10 @@ std::vector<std::string> SplitCommandLine(std::string_view line,
       break;
     }
     std::string argument;
-    // Adds the character at pos, both bytes of a two-byte character.
+    // Adds the character at pos, both bytes of a two-byte character. A NUL ends the line even
+    // after a lead byte, as the end of a command line does.
     auto take = [&]() {
-      if (isLeadByte != nullptr && isLeadByte(code(pos)) && pos + 1 < end) {
+      if (isLeadByte != nullptr && isLeadByte(code(pos)) && pos + 1 < end && code(pos + 1) != 0) {
         argument += line[pos++];
       }
       argument += line[pos++];

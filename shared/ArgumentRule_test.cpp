@@ -7,6 +7,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Words = std::vector<std::string>;
 
 bool TestLeadByte(unsigned char c) { return c >= 0x81 && c <= 0x9F; }
@@ -54,7 +55,8 @@ TEST(SplitCommandLine, SecondByteOfATwoByteCharacterIsNeverABlankOrQuote) {
       {"k \x81 x", {"k", "\x81 x"}},
       {"k \x81\"x y", {"k", "\x81\"x", "y"}},
       {"k \"\x81\"\" y", {"k", "\x81\"", "y"}},
-      {"k a\x81", {"k", "a\x81"}},  // a lead byte at the very end
+      {"k a\x81", {"k", "a\x81"}},          // a lead byte at the very end
+      {"k a\x81\0\"x y"s, {"k", "a\x81"}},  // a NUL after a lead byte still ends the line
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.Line);

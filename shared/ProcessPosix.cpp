@@ -36,8 +36,11 @@ void StartProcess(int argc, char** argv) {
       if (fd == 1) MarkStandardOutputUnusable();
     }
   }
-  // Writing to a closed pipe is an I/O error of its own, not a signal that ends the process.
+  // Writing to a closed pipe is an I/O error of its own, not a signal that ends the process;
+  // so is a write past the file size limit ("Disk full"), which must not end the process
+  // before the output is cut back to its last whole record or line.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   DetectStandardOutputTerminal();
 
   if (argc > 0 && argv[0] != nullptr) ProgramPath() = argv[0];

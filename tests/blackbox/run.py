@@ -4,8 +4,9 @@
   run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32]
          [--command-line-runner PATH] [SUITE ...]
 
-SUITE names a test module (frontend, korpack, kordump, roundtrip, windows); all run by default.
-The windows suite needs the Windows build's RunCommandLineWin32 tool (--command-line-runner).
+SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, windows); all run by
+default. The windows suite needs the Windows build's RunCommandLineWin32 tool
+(--command-line-runner).
 """
 
 import argparse
@@ -18,7 +19,7 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-SUITES = ["frontend", "korpack", "kordump", "roundtrip", "windows"]
+SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "windows"]
 
 
 def main():

@@ -120,6 +120,8 @@ class Files(BlackBoxCase):
         os.mkdir(self.path("t.asc"))
         result = self.run_program("kordump", "t")
         self.assertReport(result, "kordump", "EInOutError", "File access denied.")
+        self.assertEqual(os.listdir(self.path("t.asc")), [])
+        self.assertEqual(self.read("t.fxh"), records((20090818, 50709, 8712, 8715)))
 
 
 def generated_locales():

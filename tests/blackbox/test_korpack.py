@@ -202,6 +202,8 @@ class Files(BlackBoxCase):
         os.mkdir(self.path("t.fxh"))
         result = self.run_program("korpack", "t")
         self.assertReport(result, "korpack", "EInOutError", "File access denied.")
+        self.assertEqual(os.listdir(self.path("t.fxh")), [])
+        self.assertEqual(self.read("t.asc"), LINE + b"\n")
 
     def test_three_matches_whose_second_fails(self):
         self.write("a.asc", LINE + b"\n" + LINE + b"\n")

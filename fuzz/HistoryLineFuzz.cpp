@@ -1,0 +1,206 @@
+// Records formatted as lines, under any time settings: each line is the date text, the time
+// text, the two values in decimal, single spaces and CR LF, as a reference spells them out,
+// whether it is written alone or among others that share its date or minute; it fits the room
+// the writer reserves; a Seconds count outside a day is refused with the time encoder's message,
+// and the lines before it stand complete; and under a 24-hour clock with leading zeros every
+// valid record reads back unchanged from its line.
+//
+// Input: a byte giving the length of the settings part; the settings part (a byte of flags, a
+// separator byte, the lengths and bytes of the two designators); then records of 17 bytes each,
+// a byte that may tie the record's date or minute to the record before, and 16 bytes of record.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ConverterErrors.h"
+#include "FuzzCheck.h"
+#include "HistoryLineFields.h"
+#include "HistoryLineText.h"
+#include "MyTime.h"
+#include "Structs.h"
+
+namespace {
+
+TimeTextSettings SettingsFrom(std::string_view bytes) {
+  TimeTextSettings settings;
+  settings.LeadingZero = true;
+  settings.Clock24 = true;
+  settings.Separator = ":";
+  settings.AmDesignator = "AM";
+  settings.PmDesignator = "PM";
+  if (bytes.empty()) return settings;
+  const auto flags = static_cast<unsigned char>(bytes[0]);
+  settings.LeadingZero = (flags & 1) != 0;
+  settings.Clock24 = (flags & 2) != 0;
+  settings.DesignatorBefore = (flags & 4) != 0;
+  switch (flags >> 3 & 3) {
+    case 0:
+      settings.Separator = ":";
+      break;
+    case 1:
+      settings.Separator = "";
+      break;
+    default:
+      settings.Separator = bytes.size() > 1 ? bytes.substr(1, 1) : ".";
+  }
+  std::string_view rest = bytes.size() > 2 ? bytes.substr(2) : std::string_view();
+  const auto take = [&rest]() {
+    if (rest.empty()) return std::string();
+    const std::size_t length = static_cast<unsigned char>(rest[0]) % 16;
+    std::string text(rest.substr(1, length));
+    rest.remove_prefix(std::min(rest.size(), length + 1));
+    return text;
+  };
+  settings.AmDesignator = take();
+  settings.PmDesignator = take();
+  return settings;
+}
+
+std::string ReferenceDateText(int32_t date) {
+  const std::string digits = std::to_string(date);
+  const std::size_t length = digits.size();
+  return digits.substr(length >= 2 ? length - 2 : 0) + "/" +
+         (length > 4 ? digits.substr(4, 2) : std::string()) + "/" + digits.substr(0, 4);
+}
+
+std::string TwoDigits(int n) {
+  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+std::string ReferenceTimeText(int32_t seconds, const TimeTextSettings& settings) {
+  const int hour = seconds / 3600;
+  const int minute = seconds % 3600 / 60;
+  const int second = seconds % 60;
+  int shown = hour;
+  if (!settings.Clock24) shown = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
+  std::string text = settings.LeadingZero || shown >= 10 ? TwoDigits(shown) : std::to_string(shown);
+  text += settings.Separator + TwoDigits(minute) + settings.Separator + TwoDigits(second);
+  if (!settings.Clock24) {
+    const std::string& designator = hour < 12 ? settings.AmDesignator : settings.PmDesignator;
+    text = settings.DesignatorBefore ? designator + " " + text : text + " " + designator;
+  }
+  return text;
+}
+
+struct Records {
+  std::vector<HistoryRecord> List;
+  std::vector<unsigned char> Bytes;
+};
+
+Records RecordsFrom(const std::uint8_t* data, std::size_t size) {
+  Records records;
+  for (std::size_t at = 0; at + 17 <= size; at += 17) {
+    HistoryRecord record = DecodeHistoryRecord(data + at + 1);
+    const unsigned char tie = data[at];
+    if (!records.List.empty()) {
+      const HistoryRecord& before = records.List.back();
+      if ((tie & 1) != 0) record.Date = before.Date;
+      if ((tie & 2) != 0) {
+        // The minute of the record before, and 0 to 63 seconds into it.
+        const int64_t minute = before.Seconds - before.Seconds % 60;
+        record.Seconds = static_cast<int32_t>(
+            std::clamp<int64_t>(minute + (tie >> 2 & 63), INT32_MIN, INT32_MAX));
+      }
+    }
+    records.List.push_back(record);
+    unsigned char bytes[kHistoryRecordSize];
+    EncodeHistoryRecord(record, bytes);
+    records.Bytes.insert(records.Bytes.end(), bytes, bytes + kHistoryRecordSize);
+  }
+  return records;
+}
+
+std::string ReferenceLine(const HistoryRecord& record, const TimeTextSettings& settings) {
+  return ReferenceDateText(record.Date) + " " + ReferenceTimeText(record.Seconds, settings) + " " +
+         std::to_string(record.Value1) + " " + std::to_string(record.Value2) + "\r\n";
+}
+
+bool IsDayTime(int32_t seconds) { return seconds >= 0 && seconds <= 86399; }
+
+void CheckOneRecord(const HistoryRecord& record, const TimeTextSettings& settings) {
+  const bool dayTime = IsDayTime(record.Seconds);
+  const std::size_t room = LongestHistoryLine(settings);
+  char* const line = new char[room];
+  try {
+    const char* end = FormatHistoryLine(line, record, settings);
+    FUZZ_CHECK(dayTime);
+    const std::string written(line, static_cast<std::size_t>(end - line));
+    FUZZ_CHECK(written == ReferenceLine(record, settings));
+    FUZZ_CHECK(written.size() <= room);
+    FUZZ_CHECK(SecondsToTimeText(record.Seconds, settings) ==
+               ReferenceTimeText(record.Seconds, settings));
+    FUZZ_CHECK(std::lround(SecondsToTime(record.Seconds) * 86400.0) == record.Seconds);
+
+    const bool readsBack = settings.Clock24 && settings.LeadingZero &&
+                           settings.Separator.size() == 1 && settings.Separator != " " &&
+                           record.Date >= 10000000 && record.Date <= 99999999;
+    if (readsBack) {
+      const std::string text(written, 0, written.size() - 2);
+      FUZZ_CHECK(ParseHistoryLine(text) == record);
+      HistoryRecord fast;
+      if (ParseStandardHistoryLine(written, fast)) FUZZ_CHECK(fast == record);
+    }
+  } catch (const EConvertError& error) {
+    FUZZ_CHECK(!dayTime);
+    FUZZ_CHECK(error.Message() == "Invalid argument to time encode");
+  }
+  delete[] line;
+}
+
+// The lines of many records, written one at a time and as a block, into exactly the room the
+// writer asks for.
+void CheckRecordSequence(const Records& records, const TimeTextSettings& settings) {
+  std::string expected;
+  std::size_t refused = records.List.size();
+  for (std::size_t i = 0; i < records.List.size(); ++i) {
+    if (!IsDayTime(records.List[i].Seconds)) {
+      refused = i;
+      break;
+    }
+    expected += ReferenceLine(records.List[i], settings);
+  }
+  const std::size_t perLine = LongestHistoryLine(settings) + kHistoryLineOverrun;
+  const std::size_t room = perLine * (records.List.size() + 1);
+
+  char* const lines = new char[room];
+  HistoryLineFormat format;
+  StartHistoryLineFormat(format, settings);
+  char* out = lines;
+  try {
+    FormatHistoryLines(out, records.Bytes.data(), records.List.size(), format);
+    FUZZ_CHECK(refused == records.List.size());
+  } catch (const EConvertError& error) {
+    FUZZ_CHECK(refused < records.List.size());
+    FUZZ_CHECK(error.Message() == "Invalid argument to time encode");
+  }
+  FUZZ_CHECK(std::string(lines, static_cast<std::size_t>(out - lines)) == expected);
+
+  StartHistoryLineFormat(format, settings);
+  std::string oneByOne;
+  for (std::size_t i = 0; i < refused; ++i) {
+    const char* end = FormatHistoryLine(lines, records.List[i], format);
+    FUZZ_CHECK(static_cast<std::size_t>(end - lines) + kHistoryLineOverrun <= perLine);
+    oneByOne.append(lines, static_cast<std::size_t>(end - lines));
+  }
+  FUZZ_CHECK(oneByOne == expected);
+  delete[] lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::size_t settingsLength = std::min<std::size_t>(data[0] % 32, size - 1);
+  const TimeTextSettings settings = SettingsFrom(FuzzText(data + 1, settingsLength));
+  const Records records = RecordsFrom(data + 1 + settingsLength, size - 1 - settingsLength);
+  for (const HistoryRecord& record : records.List) {
+    unsigned char bytes[kHistoryRecordSize];
+    EncodeHistoryRecord(record, bytes);
+    FUZZ_CHECK(DecodeHistoryRecord(bytes) == record);
+    CheckOneRecord(record, settings);
+  }
+  CheckRecordSequence(records, settings);
+  return 0;
+}
