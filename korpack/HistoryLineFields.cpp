@@ -218,51 +218,56 @@ inline __m128i LoadEightBytesLow(const void* p) {
 
 // The line from `line` to its line feed at `lineFeed`, 64 bytes readable from `line`: true,
 // with its record at `bytes`, where it has the common form that ReadCommonLine takes.
+// `cachedStart` holds the first sixteen bytes of a line read before, `dateAndMinute` what they
+// gave: Date in the lower half, the seconds of the hour and minute in the upper.
 inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned char* bytes,
-                               MinuteCache& cache, __m128i& cachedStart) {
+                               __m128i& cachedStart, uint64_t& dateAndMinute) {
   // The shortest common line "DD/MM/YYYY HH:MM:SS 1 2" and LF, the longest with sixteen bytes
   // of values and CR LF.
   const auto length = static_cast<std::size_t>(lineFeed - line);
   if (length - 23 > 38 - 23) return false;
   const char* const valuesEnd = lineFeed - (lineFeed[-1] == '\r');
-  // Bytes 16 to 47: ":SS ", the values and the line end.
-  const uint32_t digits =
-      DigitBits(LoadSixteenBytes(line + 16)) | DigitBits(LoadSixteenBytes(line + 32)) << 16;
+  // Bytes 16 to 31: ":SS ", the first value and its space, more.
+  const uint32_t digits = DigitBits(LoadSixteenBytes(line + 16));
   uint32_t separators;
   std::memcpy(&separators, line + 16, sizeof separators);
-  // The bytes after byte 19 that are not digits: the first ends the first value, the second
-  // value runs from the byte after it to the line end.
-  const uint32_t others = ~digits >> 4 | 1u << 28;
-  const auto end1 = static_cast<unsigned>(std::countr_zero(others));
+  // The first byte after byte 19 that is not a digit ends the first value; the second value
+  // runs from the byte after it to the line end.
+  const auto end1 = static_cast<unsigned>(std::countr_zero(~digits >> 4));
   const auto length2 = static_cast<unsigned>(valuesEnd - line) - 21 - end1;
   if ((digits & 6u) != 6u || (separators & 0xFF0000FFu) != 0x2000003Au || end1 - 1 >= 8 ||
-      length2 - 1 >= 8 || end1 + length2 > 15 || line[20 + end1] != ' ' ||
-      (others >> (end1 + 1) & ((1u << length2) - 1)) != 0) {
+      length2 - 1 >= 8 || end1 + length2 > 15 || line[20 + end1] != ' ') {
     return false;
   }
-  // Date, hour and minute change seldom from one line to the next.
-  const __m128i start = LoadSixteenBytes(line);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(start, cachedStart)) != 0xFFFF) {
-    // A line without the shape leaves the cache as it was.
-    if (!ReadDateAndMinute(LoadEightBytes(line), LoadEightBytes(line + 8), cache.Date,
-                           cache.MinuteStart)) {
-      return false;
-    }
-    cachedStart = start;
-  }
-  const auto second =
-      static_cast<uint32_t>(line[17] - '0') * 10 + static_cast<uint32_t>(line[18] - '0');
-  const uint64_t first = static_cast<uint32_t>(cache.Date) |
-                         static_cast<uint64_t>(static_cast<uint32_t>(cache.MinuteStart) + second)
-                             << 32;
-  std::memcpy(bytes, &first, sizeof first);
-  // Each value's digits as the last bytes of eight, their values, nothing before them.
+  // Each value's bytes as the last bytes of eight, XOR '0', nothing before them: all of them
+  // 0 to 9 where the second value is digits only.
+  const __m128i nine = _mm_set1_epi8(9);
   const __m128i values = _mm_and_si128(
       _mm_xor_si128(
           _mm_unpacklo_epi64(LoadEightBytesLow(line + 12 + end1), LoadEightBytesLow(valuesEnd - 8)),
           _mm_set1_epi8('0')),
       _mm_unpacklo_epi64(LoadEightBytesLow(&kLastBytes.Mask[end1]),
                          LoadEightBytesLow(&kLastBytes.Mask[length2])));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(values, nine), nine)) != 0xFFFF) {
+    return false;
+  }
+  // Date, hour and minute change seldom from one line to the next.
+  const __m128i start = LoadSixteenBytes(line);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(start, cachedStart)) != 0xFFFF) {
+    // A line without the shape leaves the cache as it was.
+    int32_t date;
+    int32_t minuteStart;
+    if (!ReadDateAndMinute(LoadEightBytes(line), LoadEightBytes(line + 8), date, minuteStart)) {
+      return false;
+    }
+    cachedStart = start;
+    dateAndMinute = static_cast<uint32_t>(date) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(minuteStart)) << 32;
+  }
+  const auto second =
+      static_cast<uint32_t>(line[17] - '0') * 10 + static_cast<uint32_t>(line[18] - '0');
+  const uint64_t first = dateAndMinute + (static_cast<uint64_t>(second) << 32);
+  std::memcpy(bytes, &first, sizeof first);
   // Neighbours joined: digit pairs into 2-digit numbers (16 bits), those into 4-digit (32
   // bits), those into each value (64 bits); the first of each pair is the higher.
   const __m128i pairs = _mm_add_epi16(
@@ -298,6 +303,8 @@ const char* ParseCommonLinesSse2(const char* text, const char* last, unsigned ch
     MinuteCache cache;
     StartMinuteCache(cache);
     __m128i cachedStart = LoadSixteenBytes("01/01/2000 00:00");
+    uint64_t dateAndMinute = static_cast<uint32_t>(cache.Date) |
+                             static_cast<uint64_t>(static_cast<uint32_t>(cache.MinuteStart)) << 32;
     const char* chunk = text;
     uint64_t lineFeeds = LineFeedBits(chunk);
     for (;;) {
@@ -311,8 +318,8 @@ const char* ParseCommonLinesSse2(const char* text, const char* last, unsigned ch
       if (lineFeeds == 0) break;
       const char* lineFeed = chunk + std::countr_zero(lineFeeds);
       lineFeeds &= lineFeeds - 1;
-      if (!ReadCommonLineSse2(line, lineFeed, records + read * kHistoryRecordSize, cache,
-                              cachedStart)) {
+      if (!ReadCommonLineSse2(line, lineFeed, records + read * kHistoryRecordSize, cachedStart,
+                              dateAndMinute)) {
         break;
       }
       line = lineFeed + 1;
