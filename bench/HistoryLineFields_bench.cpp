@@ -60,8 +60,12 @@ void StandardLinesInBuffer(benchmark::State& state) {
 }
 BENCHMARK(StandardLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20)->Arg(64 << 20);
 
-// The same lines read by the loop the conversion runs over its read buffer.
-void CommonLinesInBuffer(benchmark::State& state) {
+using CommonLinesFunction = const char* (*)(const char*, const char*, unsigned char*, std::size_t,
+                                            std::size_t&);
+
+// The same lines read by the loop the conversion runs over its read buffer (`parse`: the one
+// the conversion uses, or the one without SSE2).
+void CommonLinesInBuffer(benchmark::State& state, CommonLinesFunction parse) {
   std::string text;
   const auto size = static_cast<std::size_t>(state.range(0));
   for (std::size_t i = 0; text.size() < size; ++i) {
@@ -76,7 +80,7 @@ void CommonLinesInBuffer(benchmark::State& state) {
   std::int64_t lines = 0;
   for (auto _ : state) {
     std::size_t count = 0;
-    benchmark::DoNotOptimize(ParseCommonLines(text.data(), last, records.data(), lineCount, count));
+    benchmark::DoNotOptimize(parse(text.data(), last, records.data(), lineCount, count));
     benchmark::ClobberMemory();
     lines += static_cast<std::int64_t>(count);
   }
@@ -84,7 +88,10 @@ void CommonLinesInBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(size));
 }
-BENCHMARK(CommonLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK_CAPTURE(CommonLinesInBuffer, used, ParseCommonLines)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK_CAPTURE(CommonLinesInBuffer, portable, ParseCommonLinesPortable)
+    ->Arg(16 << 10)
+    ->Arg(1 << 20);
 
 void StandardLineGeneralRules(benchmark::State& state) {
   std::vector<std::string> lines;

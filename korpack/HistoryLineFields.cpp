@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 #include "MyTime.h"
@@ -179,6 +183,154 @@ inline const char* ReadCommonLine(const char* line, HistoryRecord& record, Minut
   return next;
 }
 
+#if defined(__SSE2__)
+
+// The same common line read with the SSE2 instructions that every x86-64 processor has: the
+// classes of 32 bytes at once, both values converted side by side.
+
+inline __m128i LoadSixteenBytes(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Bit i set where byte i of `bytes` is a digit. Adding 80 moves '0' to '9' to -128 to -119,
+// the only bytes below -118.
+inline uint32_t DigitBits(__m128i bytes) {
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(80));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(-118))));
+}
+
+// The mask that keeps the last `count` (0 to 8) bytes of eight.
+struct LastBytesMasks {
+  uint64_t Mask[9];
+};
+
+constexpr LastBytesMasks MakeLastBytesMasks() {
+  LastBytesMasks masks{};
+  for (int count = 1; count <= 8; ++count) masks.Mask[count] = ~0ull << (64 - 8 * count);
+  return masks;
+}
+
+constexpr LastBytesMasks kLastBytes = MakeLastBytesMasks();
+
+inline __m128i LoadEightBytesLow(const void* p) {
+  return _mm_loadl_epi64(static_cast<const __m128i*>(p));
+}
+
+// The line from `line` to its line feed at `lineFeed`, 64 bytes readable from `line`: true,
+// with its record at `bytes`, where it has the common form that ReadCommonLine takes.
+// `cachedStart` holds the first sixteen bytes of a line read before, `dateAndMinute` what they
+// gave: Date in the lower half, the seconds of the hour and minute in the upper.
+inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned char* bytes,
+                               __m128i& cachedStart, uint64_t& dateAndMinute) {
+  // The shortest common line "DD/MM/YYYY HH:MM:SS 1 2" and LF, the longest with sixteen bytes
+  // of values and CR LF.
+  const auto length = static_cast<std::size_t>(lineFeed - line);
+  if (length - 23 > 38 - 23) return false;
+  const char* const valuesEnd = lineFeed - (lineFeed[-1] == '\r');
+  // Bytes 16 to 31: ":SS ", the first value and its space, more.
+  const uint32_t digits = DigitBits(LoadSixteenBytes(line + 16));
+  uint32_t separators;
+  std::memcpy(&separators, line + 16, sizeof separators);
+  // The first byte after byte 19 that is not a digit ends the first value; the second value
+  // runs from the byte after it to the line end.
+  const auto end1 = static_cast<unsigned>(std::countr_zero(~digits >> 4));
+  const auto length2 = static_cast<unsigned>(valuesEnd - line) - 21 - end1;
+  if ((digits & 6u) != 6u || (separators & 0xFF0000FFu) != 0x2000003Au || end1 - 1 >= 8 ||
+      length2 - 1 >= 8 || end1 + length2 > 15 || line[20 + end1] != ' ') {
+    return false;
+  }
+  // Each value's bytes as the last bytes of eight, XOR '0', nothing before them: all of them
+  // 0 to 9 where the second value is digits only.
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i values = _mm_and_si128(
+      _mm_xor_si128(
+          _mm_unpacklo_epi64(LoadEightBytesLow(line + 12 + end1), LoadEightBytesLow(valuesEnd - 8)),
+          _mm_set1_epi8('0')),
+      _mm_unpacklo_epi64(LoadEightBytesLow(&kLastBytes.Mask[end1]),
+                         LoadEightBytesLow(&kLastBytes.Mask[length2])));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(values, nine), nine)) != 0xFFFF) {
+    return false;
+  }
+  // Date, hour and minute change seldom from one line to the next.
+  const __m128i start = LoadSixteenBytes(line);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(start, cachedStart)) != 0xFFFF) {
+    // A line without the shape leaves the cache as it was.
+    int32_t date;
+    int32_t minuteStart;
+    if (!ReadDateAndMinute(LoadEightBytes(line), LoadEightBytes(line + 8), date, minuteStart)) {
+      return false;
+    }
+    cachedStart = start;
+    dateAndMinute = static_cast<uint32_t>(date) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(minuteStart)) << 32;
+  }
+  const auto second =
+      static_cast<uint32_t>(line[17] - '0') * 10 + static_cast<uint32_t>(line[18] - '0');
+  const uint64_t first = dateAndMinute + (static_cast<uint64_t>(second) << 32);
+  std::memcpy(bytes, &first, sizeof first);
+  // Neighbours joined: digit pairs into 2-digit numbers (16 bits), those into 4-digit (32
+  // bits), those into each value (64 bits); the first of each pair is the higher.
+  const __m128i pairs = _mm_add_epi16(
+      _mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+      _mm_srli_epi16(values, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+  const __m128i eights =
+      _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi32(10000)), _mm_srli_epi64(fours, 32));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + 8),
+                   _mm_shuffle_epi32(eights, _MM_SHUFFLE(3, 1, 2, 0)));
+  return true;
+}
+
+// Bit i set where byte i of the 64 bytes at `p` is a line feed.
+inline uint64_t LineFeedBits(const char* p) {
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto found = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(p + 16 * i), lineFeed)));
+    bits |= static_cast<uint64_t>(found) << (16 * i);
+  }
+  return bits;
+}
+
+// ParseCommonLines with SSE2. The line feeds are found 64 bytes at a time, apart from reading
+// the lines, so that where one line starts does not wait for the reading of the line before.
+const char* ParseCommonLinesSse2(const char* text, const char* last, unsigned char* records,
+                                 std::size_t room, std::size_t& count) {
+  std::size_t read = 0;
+  const char* line = text;
+  if (room != 0 && text <= last) {
+    MinuteCache cache;
+    StartMinuteCache(cache);
+    __m128i cachedStart = LoadSixteenBytes("01/01/2000 00:00");
+    uint64_t dateAndMinute = static_cast<uint32_t>(cache.Date) |
+                             static_cast<uint64_t>(static_cast<uint32_t>(cache.MinuteStart)) << 32;
+    const char* chunk = text;
+    uint64_t lineFeeds = LineFeedBits(chunk);
+    for (;;) {
+      // No line feed from the line's start to the chunk's end: the next chunk, while the line
+      // can still be a common one (its line feed at most 38 bytes after its start). Where 64
+      // bytes cannot be read from the next chunk, they can from the line's start.
+      while (lineFeeds == 0 && chunk + 64 - line <= 38) {
+        chunk = chunk + 64 <= last ? chunk + 64 : line;
+        lineFeeds = LineFeedBits(chunk);
+      }
+      if (lineFeeds == 0) break;
+      const char* lineFeed = chunk + std::countr_zero(lineFeeds);
+      lineFeeds &= lineFeeds - 1;
+      if (!ReadCommonLineSse2(line, lineFeed, records + read * kHistoryRecordSize, cachedStart,
+                              dateAndMinute)) {
+        break;
+      }
+      line = lineFeed + 1;
+      if (++read == room || line > last) break;
+    }
+  }
+  count = read;
+  return line;
+}
+#endif
+
 // EncodeHistoryRecord, as two stores of eight bytes on a little-endian host.
 inline void StoreRecord(const HistoryRecord& record, unsigned char* bytes) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -250,6 +402,15 @@ const char* ParseStandardLineAt(const char* line, HistoryRecord& record) {
 
 const char* ParseCommonLines(const char* text, const char* last, unsigned char* records,
                              std::size_t room, std::size_t& count) {
+#if defined(__SSE2__)
+  return ParseCommonLinesSse2(text, last, records, room, count);
+#else
+  return ParseCommonLinesPortable(text, last, records, room, count);
+#endif
+}
+
+const char* ParseCommonLinesPortable(const char* text, const char* last, unsigned char* records,
+                                     std::size_t room, std::size_t& count) {
   std::size_t read = 0;
   HistoryRecord record;
   MinuteCache cache;

@@ -33,6 +33,12 @@ const char* ParseStandardLineAt(const char* line, HistoryRecord& record);
 const char* ParseCommonLines(const char* text, const char* last, unsigned char* records,
                              std::size_t room, std::size_t& count);
 
+// ParseCommonLines with no instructions beyond those of every target: the same lines, the same
+// records. ParseCommonLines uses the SSE2 instructions where the target has them, this
+// otherwise.
+const char* ParseCommonLinesPortable(const char* text, const char* last, unsigned char* records,
+                                     std::size_t room, std::size_t& count);
+
 // The same for a line already cut from its line end, optionally ended by one carriage return:
 // true where `raw` is a standard line, with its record in `record`.
 bool ParseStandardHistoryLine(std::string_view raw, HistoryRecord& record);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,32 +162,91 @@ TEST(HistoryLine, FastPathInTheReadBufferTakesExactlyTheStandardShape) {
   }
 }
 
+using CommonLinesFunction = const char* (*)(const char*, const char*, unsigned char*, std::size_t,
+                                            std::size_t&);
+
+// The loop the conversion uses, and the one without SSE2 (the same on targets without it).
+const CommonLinesFunction kCommonLineReaders[] = {ParseCommonLines, ParseCommonLinesPortable};
+
 TEST(HistoryLine, CommonLinesRunTakesTheCommonFormAndStopsBeforeAnyOther) {
   for (const LineCase& c : kCases) {
-    SCOPED_TRACE(c.Line);
-    // The line three times, then a line that no fast path takes.
-    std::string line = c.Line;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string repeated = line + "\r\n" + line + "\n" + line + "\r\n";
-    const std::string text = InBuffer(repeated + "x", "");
-    unsigned char records[4 * kHistoryRecordSize] = {};
-    std::size_t count = 99;
-    const char* stop =
-        ParseCommonLines(text.data(), text.data() + repeated.size() + 1, records, 4, count);
-    if (!IsCommonForm(c)) {
-      EXPECT_EQ(count, 0u);
-      EXPECT_EQ(stop, text.data());
-      continue;
+    for (const CommonLinesFunction ParseCommonLines : kCommonLineReaders) {
+      SCOPED_TRACE(c.Line);
+      // The line three times, then a line that no fast path takes.
+      std::string line = c.Line;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::string repeated = line + "\r\n" + line + "\n" + line + "\r\n";
+      const std::string text = InBuffer(repeated + "x", "");
+      unsigned char records[4 * kHistoryRecordSize] = {};
+      std::size_t count = 99;
+      const char* stop =
+          ParseCommonLines(text.data(), text.data() + repeated.size() + 1, records, 4, count);
+      if (!IsCommonForm(c)) {
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(stop, text.data());
+        continue;
+      }
+      ASSERT_EQ(count, 3u);
+      EXPECT_EQ(stop, text.data() + repeated.size());
+      for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(DecodeHistoryRecord(records + i * kHistoryRecordSize), c.Record);
+      }
+      // No more records than there is room for; the rest stays for the next call.
+      stop = ParseCommonLines(text.data(), text.data() + repeated.size(), records, 2, count);
+      EXPECT_EQ(count, 2u);
+      EXPECT_EQ(stop, text.data() + repeated.find('\n', repeated.find('\n') + 1) + 1);
     }
-    ASSERT_EQ(count, 3u);
-    EXPECT_EQ(stop, text.data() + repeated.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      EXPECT_EQ(DecodeHistoryRecord(records + i * kHistoryRecordSize), c.Record);
+  }
+}
+
+// Runs of common lines of every length, with now and then a line of another form, and every
+// way for a run to end: at the room for records, at the last start allowed, at another line.
+TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
+  std::mt19937 random(20090818);
+  auto digits = [&](unsigned count) {
+    std::string text;
+    for (unsigned i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const unsigned lines = random() % 12;
+    for (unsigned i = 0; i < lines; ++i) {
+      const unsigned length1 = 1 + random() % 9;
+      const unsigned length2 = 1 + random() % 9;
+      const unsigned kind = random() % 12;
+      // A Ctrl-Z among the second value's digits.
+      std::string value2 = kind == 2 ? "\x1a" : "";
+      value2.append(digits(length2));
+      text.append(random() % 5 == 0 ? "19/08/2009 14:0" : "18/08/2009 14:0");
+      text.append(digits(1)).append(":").append(digits(2)).append(" ");
+      text.append(digits(length1)).append(" ").append(value2);
+      switch (kind) {
+        case 0:
+          text += " ";
+          break;
+        case 1:
+          text += "\r\r";
+          break;
+        default:
+          if (random() % 2 == 0) text += "\r";
+      }
+      text += "\n";
     }
-    // No more records than there is room for; the rest stays for the next call.
-    stop = ParseCommonLines(text.data(), text.data() + repeated.size(), records, 2, count);
-    EXPECT_EQ(count, 2u);
-    EXPECT_EQ(stop, text.data() + repeated.find('\n', repeated.find('\n') + 1) + 1);
+    const std::size_t size = text.size();
+    text.append(kStandardLineReach, random() % 2 == 0 ? '\n' : '7');
+    const char* last = text.data() + random() % (size + 1);
+    const std::size_t room = random() % 14;
+    std::vector<unsigned char> used(16 * kHistoryRecordSize, 0);
+    std::vector<unsigned char> portable(16 * kHistoryRecordSize, 0);
+    std::size_t usedCount = 99;
+    std::size_t portableCount = 98;
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    EXPECT_EQ(ParseCommonLines(text.data(), last, used.data(), room, usedCount),
+              ParseCommonLinesPortable(text.data(), last, portable.data(), room, portableCount));
+    EXPECT_EQ(usedCount, portableCount);
+    EXPECT_TRUE(
+        std::equal(used.begin(), used.begin() + usedCount * kHistoryRecordSize, portable.begin()));
   }
 }
 
