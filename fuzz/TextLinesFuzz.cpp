@@ -265,6 +265,25 @@ Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capac
 
 }  // namespace
 
+// The two readers of common lines, with and without the wider instructions, stop at the same
+// line with the same records, whatever room the block has.
+void CheckCommonLineReaders(std::string_view bytes) {
+  if (bytes.size() < kStandardLineReach) return;
+  const char* const last = bytes.data() + bytes.size() - kStandardLineReach;
+  for (const std::size_t room : {1, 5, 4096}) {
+    std::vector<unsigned char> wide(room * kHistoryRecordSize);
+    std::vector<unsigned char> portable(room * kHistoryRecordSize);
+    std::size_t wideCount = 0;
+    std::size_t portableCount = 0;
+    const char* wideEnd = ParseCommonLines(bytes.data(), last, wide.data(), room, wideCount);
+    const char* portableEnd =
+        ParseCommonLinesPortable(bytes.data(), last, portable.data(), room, portableCount);
+    FUZZ_CHECK(wideEnd == portableEnd);
+    FUZZ_CHECK(wideCount == portableCount);
+    FUZZ_CHECK(std::memcmp(wide.data(), portable.data(), wideCount * kHistoryRecordSize) == 0);
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = FuzzText(data, size);
   const Lines expected = ReferenceLines(bytes);
@@ -289,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const std::string& line : raw) CheckLine(line);
+  CheckCommonLineReaders(bytes);
 
   const Conversion expectedConversion = ReferenceConversion(expected);
   const Reading conversions[] = {{1, 2}, {7, 64}, {13, 100}, {size + 1, 1 << 16}};
