@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "MyTime.h"
+
 [[noreturn]] inline void FuzzCheckFailed(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, condition);
   std::fflush(stderr);
@@ -49,3 +51,15 @@ inline std::string ExpectedNotAnInteger(std::string_view text) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// The time settings of the C locale: 24-hour clock, leading zero, ":" and AM/PM, under which
+// written lines read back.
+inline TimeTextSettings CLocaleTimeSettings() {
+  TimeTextSettings settings;
+  settings.LeadingZero = true;
+  settings.Clock24 = true;
+  settings.Separator = ":";
+  settings.AmDesignator = "AM";
+  settings.PmDesignator = "PM";
+  return settings;
+}

@@ -24,12 +24,7 @@
 namespace {
 
 TimeTextSettings SettingsFrom(std::string_view bytes) {
-  TimeTextSettings settings;
-  settings.LeadingZero = true;
-  settings.Clock24 = true;
-  settings.Separator = ":";
-  settings.AmDesignator = "AM";
-  settings.PmDesignator = "PM";
+  TimeTextSettings settings = CLocaleTimeSettings();
   if (bytes.empty()) return settings;
   const auto flags = static_cast<unsigned char>(bytes[0]);
   settings.LeadingZero = (flags & 1) != 0;

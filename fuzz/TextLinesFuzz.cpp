@@ -120,18 +120,8 @@ Outcome GeneralRules(std::string_view text) {
   return outcome;
 }
 
-TimeTextSettings CLocaleSettings() {
-  TimeTextSettings settings;
-  settings.LeadingZero = true;
-  settings.Clock24 = true;
-  settings.Separator = ":";
-  settings.AmDesignator = "AM";
-  settings.PmDesignator = "PM";
-  return settings;
-}
-
 std::string WrittenLine(const HistoryRecord& record) {
-  const TimeTextSettings settings = CLocaleSettings();
+  const TimeTextSettings settings = CLocaleTimeSettings();
   std::string line(LongestHistoryLine(settings), '\0');
   line.resize(
       static_cast<std::size_t>(FormatHistoryLine(line.data(), record, settings) - line.data()));
