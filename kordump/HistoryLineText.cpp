@@ -11,45 +11,51 @@
 
 namespace {
 
-// "0000" to "9999": the four digits of every number below 10,000, leading zeros included.
-struct FourDigitTexts {
-  char Text[10000][4];
+// The numbers below 10,000 as text: for each, its digits without leading zeros from the lowest
+// byte up (the number 0 as "0"), and the count of them in the highest byte; and the same
+// numbers as four digits, leading zeros included.
+struct NumberTexts {
+  uint64_t Short[10000];
+  uint32_t FourDigits[10000];
 };
 
-constexpr FourDigitTexts MakeFourDigitTexts() {
-  FourDigitTexts table{};
-  for (int n = 0; n < 10000; ++n) {
-    table.Text[n][0] = static_cast<char>('0' + n / 1000);
-    table.Text[n][1] = static_cast<char>('0' + n / 100 % 10);
-    table.Text[n][2] = static_cast<char>('0' + n / 10 % 10);
-    table.Text[n][3] = static_cast<char>('0' + n % 10);
+constexpr NumberTexts MakeNumberTexts() {
+  NumberTexts table{};
+  for (uint32_t n = 0; n < 10000; ++n) {
+    const char digits[4] = {static_cast<char>('0' + n / 1000),
+                            static_cast<char>('0' + n / 100 % 10),
+                            static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    const uint32_t count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    uint64_t text = static_cast<uint64_t>(count) << 56;
+    uint32_t four = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+      const auto digit = static_cast<uint8_t>(digits[i]);
+      four |= static_cast<uint32_t>(digit) << (8 * i);
+      if (i >= 4 - count) text |= static_cast<uint64_t>(digit) << (8 * (i - (4 - count)));
+    }
+    table.Short[n] = text;
+    table.FourDigits[n] = four;
   }
   return table;
 }
 
-constexpr FourDigitTexts kFourDigitTexts = MakeFourDigitTexts();
+constexpr NumberTexts kNumberTexts = MakeNumberTexts();
 
-inline uint64_t LoadFourDigits(uint32_t n) {
-  uint32_t word;
-  std::memcpy(&word, kFourDigitTexts.Text[n], sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = word >> 24 | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | word << 24;
-  }
-  return word;
-}
-
-// The eight decimal digits of `n` (below 100,000,000), leading zeros included, as characters,
-// the first in the lowest byte.
-inline uint64_t EightDigits(uint32_t n) {
-  return LoadFourDigits(n / 10000) | LoadFourDigits(n % 10000) << 32;
-}
-
-inline void StoreEightBytes(char* out, uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) {
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+// Stores the lowest `Size` bytes of `word` at `out`, the lowest byte first, on any host.
+template <std::size_t Size, typename Word>
+inline void StoreLowBytes(char* out, Word word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, Size);
   } else {
-    std::memcpy(out, &word, sizeof word);
+    for (std::size_t i = 0; i < Size; ++i) out[i] = static_cast<char>(word >> (8 * i));
   }
+}
+
+// The decimal text of `n` (below 10,000) at `out`, writing up to eight bytes past it.
+inline char* AppendShortNumber(char* out, uint32_t n) {
+  const uint64_t text = kNumberTexts.Short[n];
+  StoreLowBytes<8>(out, text);
+  return out + (text >> 56);
 }
 
 // The decimal text of `value` at `out`, writing up to eight bytes past the end it gives.
@@ -59,12 +65,12 @@ inline char* AppendValueText(char* out, int32_t value) {
     *out++ = '-';
     magnitude = 0u - magnitude;
   }
+  if (magnitude < 10000u) return AppendShortNumber(out, magnitude);
   if (magnitude >= 100000000u) return AppendDecimalDigits(out, magnitude);
-  const uint64_t digits = EightDigits(magnitude);
-  // Leading zeros are dropped; the last digit always stays.
-  const int zeros = std::countr_zero((digits ^ 0x3030303030303030ull) | 1ull << 56) / 8;
-  StoreEightBytes(out, digits >> (8 * zeros));
-  return out + (8 - zeros);
+  // Five to eight digits: the leading ones without their zeros, then the last four.
+  out = AppendShortNumber(out, magnitude / 10000);
+  StoreLowBytes<4>(out, kNumberTexts.FourDigits[magnitude % 10000]);
+  return out + 4;
 }
 
 }  // namespace

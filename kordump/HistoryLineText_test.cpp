@@ -68,9 +68,10 @@ TEST(FormatHistoryLine, FourFieldsSingleSpacesCrLf) {
 }
 
 TEST(FormatHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
-  const int32_t values[] = {0,         7,          -7,        10,         99,        100,
-                            9999,      10000,      -10000,    12345678,   99999999,  -99999999,
-                            100000000, -100000000, 999999999, 1000000000, INT32_MAX, INT32_MIN};
+  const int32_t values[] = {0,          7,         -7,         10,        99,        100,
+                            999,        1000,      9999,       10000,     -10000,    10005,
+                            1000000,    -1000001,  12345678,   99999999,  -99999999, 100000000,
+                            -100000000, 999999999, 1000000000, INT32_MAX, INT32_MIN};
   const int32_t dates[] = {20090818, 20090818, 20090819, 0, 0, 20090819, -1, 99999999, 10000000};
   const TimeTextSettings dotted = Clock24Dotted();
   TimeTextSettings twelveHour;
