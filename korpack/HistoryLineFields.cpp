@@ -227,30 +227,30 @@ inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned 
   const auto length = static_cast<std::size_t>(lineFeed - line);
   if (length - 23 > 38 - 23) return false;
   const char* const valuesEnd = lineFeed - (lineFeed[-1] == '\r');
-  // Bytes 16 to 31: ":SS ", the first value and its space, more.
-  const uint32_t digits = DigitBits(LoadSixteenBytes(line + 16));
-  uint32_t separators;
-  std::memcpy(&separators, line + 16, sizeof separators);
-  // The first byte after byte 19 that is not a digit ends the first value; the second value
-  // runs from the byte after it to the line end.
-  const auto end1 = static_cast<unsigned>(std::countr_zero(~digits >> 4));
+  // Bit i set where byte 20 + i, among the sixteen bytes that hold both values and the space
+  // between them, is a digit. The first byte that is not ends the first value; the second
+  // value runs from the byte after it to the line end, and all of its bytes must be digits.
+  const uint32_t others = ~DigitBits(LoadSixteenBytes(line + 20));
+  const auto end1 = static_cast<unsigned>(std::countr_zero(others));
   const auto length2 = static_cast<unsigned>(valuesEnd - line) - 21 - end1;
-  if ((digits & 6u) != 6u || (separators & 0xFF0000FFu) != 0x2000003Au || end1 - 1 >= 8 ||
-      length2 - 1 >= 8 || end1 + length2 > 15 || line[20 + end1] != ' ') {
+  if (end1 - 1 >= 8 || length2 - 1 >= 8 || end1 + length2 > 15 ||
+      static_cast<unsigned>(std::countr_zero(others >> (end1 + 1))) != length2 ||
+      line[20 + end1] != ' ') {
     return false;
   }
-  // Each value's bytes as the last bytes of eight, XOR '0', nothing before them: all of them
-  // 0 to 9 where the second value is digits only.
-  const __m128i nine = _mm_set1_epi8(9);
+  // ":SS " at bytes 16 to 19: each byte XOR its expected character, 0 for the separators and
+  // 0 to 9 for the digits.
+  uint32_t secondText;
+  std::memcpy(&secondText, line + 16, sizeof secondText);
+  secondText ^= 0x2030303Au;
+  if ((((secondText + 0x7F76767Fu) | secondText) & 0x80808080u) != 0) return false;
+  // Each value's bytes as the last bytes of eight, XOR '0', nothing before them.
   const __m128i values = _mm_and_si128(
       _mm_xor_si128(
           _mm_unpacklo_epi64(LoadEightBytesLow(line + 12 + end1), LoadEightBytesLow(valuesEnd - 8)),
           _mm_set1_epi8('0')),
       _mm_unpacklo_epi64(LoadEightBytesLow(&kLastBytes.Mask[end1]),
                          LoadEightBytesLow(&kLastBytes.Mask[length2])));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(values, nine), nine)) != 0xFFFF) {
-    return false;
-  }
   // Date, hour and minute change seldom from one line to the next.
   const __m128i start = LoadSixteenBytes(line);
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(start, cachedStart)) != 0xFFFF) {
@@ -264,8 +264,7 @@ inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned 
     dateAndMinute = static_cast<uint32_t>(date) |
                     static_cast<uint64_t>(static_cast<uint32_t>(minuteStart)) << 32;
   }
-  const auto second =
-      static_cast<uint32_t>(line[17] - '0') * 10 + static_cast<uint32_t>(line[18] - '0');
+  const uint32_t second = (secondText >> 8 & 0xFF) * 10 + (secondText >> 16 & 0xFF);
   const uint64_t first = dateAndMinute + (static_cast<uint64_t>(second) << 32);
   std::memcpy(bytes, &first, sizeof first);
   // Neighbours joined: digit pairs into 2-digit numbers (16 bits), those into 4-digit (32
@@ -281,20 +280,20 @@ inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned 
   return true;
 }
 
-// Bit i set where byte i of the 64 bytes at `p` is a line feed.
-inline uint64_t LineFeedBits(const char* p) {
+// The first line feed among bytes 16 to 47 of a line, or the byte after them where none is.
+// A common line has its line feed there, and nothing among its first sixteen bytes, which
+// reading it examines, is one. Found without a branch, so that where one line starts never
+// waits for a guess about where the line before it ended.
+inline const char* CommonLineFeed(const char* line) {
   const __m128i lineFeed = _mm_set1_epi8('\n');
-  uint64_t bits = 0;
-  for (int i = 0; i < 4; ++i) {
-    const auto found = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(p + 16 * i), lineFeed)));
-    bits |= static_cast<uint64_t>(found) << (16 * i);
-  }
-  return bits;
+  const auto low = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(line + 16), lineFeed)));
+  const auto high = static_cast<uint64_t>(static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(line + 32), lineFeed))));
+  return line + 16 + std::countr_zero(low | high << 16 | 1ull << 32);
 }
 
-// ParseCommonLines with SSE2. The line feeds are found 64 bytes at a time, apart from reading
-// the lines, so that where one line starts does not wait for the reading of the line before.
+// ParseCommonLines with SSE2.
 const char* ParseCommonLinesSse2(const char* text, const char* last, unsigned char* records,
                                  std::size_t room, std::size_t& count) {
   std::size_t read = 0;
@@ -305,19 +304,8 @@ const char* ParseCommonLinesSse2(const char* text, const char* last, unsigned ch
     __m128i cachedStart = LoadSixteenBytes("01/01/2000 00:00");
     uint64_t dateAndMinute = static_cast<uint32_t>(cache.Date) |
                              static_cast<uint64_t>(static_cast<uint32_t>(cache.MinuteStart)) << 32;
-    const char* chunk = text;
-    uint64_t lineFeeds = LineFeedBits(chunk);
     for (;;) {
-      // No line feed from the line's start to the chunk's end: the next chunk, while the line
-      // can still be a common one (its line feed at most 38 bytes after its start). Where 64
-      // bytes cannot be read from the next chunk, they can from the line's start.
-      while (lineFeeds == 0 && chunk + 64 - line <= 38) {
-        chunk = chunk + 64 <= last ? chunk + 64 : line;
-        lineFeeds = LineFeedBits(chunk);
-      }
-      if (lineFeeds == 0) break;
-      const char* lineFeed = chunk + std::countr_zero(lineFeeds);
-      lineFeeds &= lineFeeds - 1;
+      const char* const lineFeed = CommonLineFeed(line);
       if (!ReadCommonLineSse2(line, lineFeed, records + read * kHistoryRecordSize, cachedStart,
                               dateAndMinute)) {
         break;
