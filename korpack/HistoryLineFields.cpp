@@ -216,25 +216,25 @@ inline __m128i LoadEightBytesLow(const void* p) {
   return _mm_loadl_epi64(static_cast<const __m128i*>(p));
 }
 
-// The line from `line` to its line feed at `lineFeed`, 64 bytes readable from `line`: true,
-// with its record at `bytes`, where it has the common form that ReadCommonLine takes.
-// `cachedStart` holds the first sixteen bytes of a line read before, `dateAndMinute` what they
-// gave: Date in the lower half, the seconds of the hour and minute in the upper.
+// The line from `line` to its line feed at `lineFeed` (23 to 39 bytes after its start), 64
+// bytes readable from `line`: true, with its record at `bytes`, where it has the common form
+// that ReadCommonLine takes. Every byte before the line feed is examined, so an earlier line
+// feed, which would end a shorter line, fails it. `cachedStart` holds the first sixteen bytes
+// of a line read before, `dateAndMinute` what they gave: Date in the lower half, the seconds
+// of the hour and minute in the upper.
 inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned char* bytes,
                                __m128i& cachedStart, uint64_t& dateAndMinute) {
-  // The shortest common line "DD/MM/YYYY HH:MM:SS 1 2" and LF, the longest with sixteen bytes
-  // of values and CR LF.
-  const auto length = static_cast<std::size_t>(lineFeed - line);
-  if (length - 23 > 38 - 23) return false;
   const char* const valuesEnd = lineFeed - (lineFeed[-1] == '\r');
-  // Bit i set where byte 20 + i, among the sixteen bytes that hold both values and the space
-  // between them, is a digit. The first byte that is not ends the first value; the second
-  // value runs from the byte after it to the line end, and all of its bytes must be digits.
+  // Both values and the space between them run from byte 20 to the line end: at most sixteen
+  // bytes, of which exactly one, the space, is not a digit, with one to eight digits on each
+  // side. Bit i of `others` is set where byte 20 + i is not a digit (bits 16 and up always),
+  // `inValues` keeps those of the values' bytes.
   const uint32_t others = ~DigitBits(LoadSixteenBytes(line + 20));
-  const auto end1 = static_cast<unsigned>(std::countr_zero(others));
-  const auto length2 = static_cast<unsigned>(valuesEnd - line) - 21 - end1;
-  if (end1 - 1 >= 8 || length2 - 1 >= 8 || end1 + length2 > 15 ||
-      static_cast<unsigned>(std::countr_zero(others >> (end1 + 1))) != length2 ||
+  const auto valuesLength = static_cast<unsigned>(valuesEnd - line) - 20;
+  const uint32_t inValues = others & ((1u << valuesLength) - 1);
+  const auto end1 = static_cast<unsigned>(std::countr_zero(inValues));
+  const unsigned length2 = valuesLength - end1 - 1;
+  if ((inValues & (inValues - 1)) != 0 || end1 - 1 >= 8 || length2 - 1 >= 8 ||
       line[20 + end1] != ' ') {
     return false;
   }
@@ -280,17 +280,13 @@ inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned 
   return true;
 }
 
-// The first line feed among bytes 16 to 47 of a line, or the byte after them where none is.
-// A common line has its line feed there, and nothing among its first sixteen bytes, which
-// reading it examines, is one. Found without a branch, so that where one line starts never
-// waits for a guess about where the line before it ended.
+// The first line feed among bytes 23 to 38 of a line, where a common line has its line feed,
+// or the byte after them where none is. Found without a branch, so that where one line starts
+// never waits for a guess about where the line before it ended.
 inline const char* CommonLineFeed(const char* line) {
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const auto low = static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(line + 16), lineFeed)));
-  const auto high = static_cast<uint64_t>(static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(line + 32), lineFeed))));
-  return line + 16 + std::countr_zero(low | high << 16 | 1ull << 32);
+  const auto found = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(line + 23), _mm_set1_epi8('\n'))));
+  return line + 23 + std::countr_zero(found | 0x10000u);
 }
 
 // ParseCommonLines with SSE2.

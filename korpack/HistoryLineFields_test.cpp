@@ -199,8 +199,9 @@ TEST(HistoryLine, CommonLinesRunTakesTheCommonFormAndStopsBeforeAnyOther) {
   }
 }
 
-// Runs of common lines of every length, with now and then a line of another form, and every
-// way for a run to end: at the room for records, at the last start allowed, at another line.
+// Runs of common lines of every length, with now and then a line of another form or one cut
+// short, and every way for a run to end: at the room for records, at the last start allowed,
+// at another line.
 TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
   std::mt19937 random(20090818);
   auto digits = [&](unsigned count) {
@@ -227,6 +228,10 @@ TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
           break;
         case 1:
           text += "\r\r";
+          break;
+        case 3:
+          // A line feed in place of one byte: a short line, then what is left of this one.
+          text[text.size() - 1 - random() % 24] = '\n';
           break;
         default:
           if (random() % 2 == 0) text += "\r";
