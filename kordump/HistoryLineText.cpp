@@ -147,8 +147,53 @@ char* FormatHistoryLine(char* out, const HistoryRecord& record, HistoryLineForma
   return out;
 }
 
+namespace {
+
+// The lines of records whose times stand within the day, under the fixed time shape, up to the
+// first record whose time does not: gives how many were written. The kept prefix lives in
+// locals while the lines are written and goes back into `format` at the end.
+std::size_t FormatFixedTimeLines(char*& out, const unsigned char* records, std::size_t count,
+                                 HistoryLineFormat& format) {
+  char* end = out;
+  int32_t prefixDate = format.PrefixDate;
+  uint32_t prefixMinute = format.PrefixMinute;
+  std::size_t prefixLength = format.PrefixLength;
+  std::size_t i = 0;
+  for (; i < count; ++i) {
+    const HistoryRecord record = DecodeHistoryRecord(records + i * kHistoryRecordSize);
+    const auto seconds = static_cast<uint32_t>(record.Seconds);
+    if (seconds >= 86400u) break;
+    const uint32_t minute = seconds / 60;
+    if (record.Date != prefixDate || minute != prefixMinute) {
+      KeepPrefix(format, record.Date, minute);
+      prefixDate = record.Date;
+      prefixMinute = minute;
+      prefixLength = format.PrefixLength;
+    }
+    // The prefix takes at most seventeen bytes.
+    std::memcpy(end, format.Prefix, 24);
+    end = AppendTwoDigits(end + prefixLength, seconds - minute * 60);
+    *end++ = ' ';
+    end = AppendValueText(end, record.Value1);
+    *end++ = ' ';
+    end = AppendValueText(end, record.Value2);
+    *end++ = '\r';
+    *end++ = '\n';
+  }
+  out = end;
+  return i;
+}
+
+}  // namespace
+
 void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineFormat& format) {
+  if (format.FixedTime) {
+    // A time outside the day is left to the general writing, which refuses it.
+    const std::size_t written = FormatFixedTimeLines(out, records, count, format);
+    records += written * kHistoryRecordSize;
+    count -= written;
+  }
   char* end = out;
   for (std::size_t i = 0; i < count; ++i) {
     end = FormatLine(end, DecodeHistoryRecord(records + i * kHistoryRecordSize), format);
