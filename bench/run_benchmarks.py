@@ -444,6 +444,13 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
           f"growth 1 KB to whole history {rss_growth:.2f} MiB (within 1 MiB: {verdict(rss_growth, 1)})")
     for label, value in slowest:
         print(f"  {label:<36}{value:6.1f}x slower (at least 40x: {verdict(value, 40, at_most=False)})")
+    # A converter that cost nothing beyond reading one form and writing the other (the floors
+    # above, per line) would be this much faster than the one-write-per-record yardsticks: the
+    # most that any program can reach against them on this machine.
+    pack_cap = ratio(pack_contenders[2].cpu / options.baseline_lines, pack_floor / options.lines)
+    dump_cap = ratio(dump_contenders[2].cpu / options.baseline_lines, dump_floor / options.lines)
+    print(f"  at most reachable against one write per record or line, at the floor: "
+          f"{pack_cap:.1f}x (text to records), {dump_cap:.1f}x (records to text)")
 
 
 if __name__ == "__main__":
