@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,15 +65,30 @@ BENCHMARK(StandardLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20)->Arg(64 << 20);
 using CommonLinesFunction = const char* (*)(const char*, const char*, unsigned char*, std::size_t,
                                             std::size_t&);
 
-// The same lines read by the loop the conversion runs over its read buffer (`parse`: the one
-// the conversion uses, or the one without SSE2).
-void CommonLinesInBuffer(benchmark::State& state, CommonLinesFunction parse) {
+// At least `size` bytes of ticks as a history holds them: one date, times a few seconds apart,
+// values in a random walk with a fixed spread, CR LF.
+std::string TickText(std::size_t size) {
   std::string text;
-  const auto size = static_cast<std::size_t>(state.range(0));
-  for (std::size_t i = 0; text.size() < size; ++i) {
-    const std::string& line = StandardLines()[i % 4];
-    text.append(line).append("\n");
+  std::uint32_t random = 20090818;
+  std::uint32_t seconds = 50709;
+  std::int32_t bid = 8712;
+  char line[64];
+  while (text.size() < size) {
+    random = random * 1664525u + 1013904223u;
+    seconds = (seconds + (random >> 28)) % 86400;
+    bid += static_cast<std::int32_t>(random >> 29 & 3) - 1 - (bid > 9900) + (bid < 8000);
+    const int length = std::snprintf(line, sizeof line, "18/08/2009 %02u:%02u:%02u %d %d\r\n",
+                                     seconds / 3600, seconds / 60 % 60, seconds % 60, bid, bid + 3);
+    text.append(line, static_cast<std::size_t>(length));
   }
+  return text;
+}
+
+// Ticks read by the loop the conversion runs over its read buffer (`parse`: the one the
+// conversion uses, or the one without SSE2).
+void CommonLinesInBuffer(benchmark::State& state, CommonLinesFunction parse) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::string text = TickText(size);
   const std::size_t lineCount =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   text.append(kStandardLineReach, '\n');
