@@ -216,28 +216,29 @@ inline __m128i LoadEightBytesLow(const void* p) {
   return _mm_loadl_epi64(static_cast<const __m128i*>(p));
 }
 
-// The line from `line` to its line feed at `lineFeed` (23 to 39 bytes after its start), 64
-// bytes readable from `line`: true, with its record at `bytes`, where it has the common form
-// that ReadCommonLine takes. Every byte before the line feed is examined, so an earlier line
-// feed, which would end a shorter line, fails it. `cachedStart` holds the first sixteen bytes
-// of a line read before, `dateAndMinute` what they gave: Date in the lower half, the seconds
-// of the hour and minute in the upper.
-inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned char* bytes,
-                               __m128i& cachedStart, uint64_t& dateAndMinute) {
-  const char* const valuesEnd = lineFeed - (lineFeed[-1] == '\r');
-  // Both values and the space between them run from byte 20 to the line end: at most sixteen
-  // bytes, of which exactly one, the space, is not a digit, with one to eight digits on each
-  // side. Bit i of `others` is set where byte 20 + i is not a digit (bits 16 and up always),
-  // `inValues` keeps those of the values' bytes.
-  const uint32_t others = ~DigitBits(LoadSixteenBytes(line + 20));
-  const auto valuesLength = static_cast<unsigned>(valuesEnd - line) - 20;
-  const uint32_t inValues = others & ((1u << valuesLength) - 1);
-  const auto end1 = static_cast<unsigned>(std::countr_zero(inValues));
-  const unsigned length2 = valuesLength - end1 - 1;
-  if ((inValues & (inValues - 1)) != 0 || end1 - 1 >= 8 || length2 - 1 >= 8 ||
-      line[20 + end1] != ' ') {
-    return false;
-  }
+// Where the parts of a common line stand, as the last line read gave them: lines of a history
+// mostly share it. `ValueOthers` is the only bit of `ValuesBits` that may be a non-digit among
+// bytes 20 and on: the space between the values.
+struct CommonLineShape {
+  unsigned LineFeed = 23;  // offset of the line feed from the line's start
+  unsigned End1 = 0;       // offset of the space from byte 20
+  unsigned Value2Load = 0;
+  uint32_t ValuesBits = 0;  // no line has the shape this starts with
+  uint32_t ValueOthers = 1;
+  uint32_t EndMask = 0;  // the bytes at offsets LineFeed - 1 and LineFeed, masked, as expected
+  uint32_t EndBytes = 0;
+  __m128i ValueMasks = _mm_setzero_si128();
+};
+
+// The rest of a common line whose values are known to be digits with the space between them
+// at byte 20 + `end1`, the second value's last eight bytes at offset `value2Load`, and
+// `valueMasks` keeping only each value's own bytes: ":SS " and the first sixteen bytes. True,
+// with the record at `bytes`, where they have the standard shape. `cachedStart` holds the
+// first sixteen bytes of a line read before, `dateAndMinute` what they gave: Date in the
+// lower half, the seconds of the hour and minute in the upper.
+inline bool ReadCommonLineRest(const char* line, unsigned end1, unsigned value2Load,
+                               __m128i valueMasks, unsigned char* bytes, __m128i& cachedStart,
+                               uint64_t& dateAndMinute) {
   // ":SS " at bytes 16 to 19: each byte XOR its expected character, 0 for the separators and
   // 0 to 9 for the digits.
   uint32_t secondText;
@@ -245,12 +246,11 @@ inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned 
   secondText ^= 0x2030303Au;
   if ((((secondText + 0x7F76767Fu) | secondText) & 0x80808080u) != 0) return false;
   // Each value's bytes as the last bytes of eight, XOR '0', nothing before them.
-  const __m128i values = _mm_and_si128(
-      _mm_xor_si128(
-          _mm_unpacklo_epi64(LoadEightBytesLow(line + 12 + end1), LoadEightBytesLow(valuesEnd - 8)),
-          _mm_set1_epi8('0')),
-      _mm_unpacklo_epi64(LoadEightBytesLow(&kLastBytes.Mask[end1]),
-                         LoadEightBytesLow(&kLastBytes.Mask[length2])));
+  const __m128i values =
+      _mm_and_si128(_mm_xor_si128(_mm_unpacklo_epi64(LoadEightBytesLow(line + 12 + end1),
+                                                     LoadEightBytesLow(line + value2Load)),
+                                  _mm_set1_epi8('0')),
+                    valueMasks);
   // Date, hour and minute change seldom from one line to the next.
   const __m128i start = LoadSixteenBytes(line);
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(start, cachedStart)) != 0xFFFF) {
@@ -280,6 +280,62 @@ inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned 
   return true;
 }
 
+// The line from `line` to its line feed at `lineFeed` (23 to 39 bytes after its start), 64
+// bytes readable from `line`: true, with its record at `bytes` and its parts' places in
+// `shape`, where it has the common form that ReadCommonLine takes. Every byte before the line
+// feed is examined, so an earlier line feed, which would end a shorter line, fails it.
+inline bool ReadCommonLineSse2(const char* line, const char* lineFeed, unsigned char* bytes,
+                               CommonLineShape& shape, __m128i& cachedStart,
+                               uint64_t& dateAndMinute) {
+  const bool carriageReturn = lineFeed[-1] == '\r';
+  const char* const valuesEnd = lineFeed - carriageReturn;
+  // Both values and the space between them run from byte 20 to the line end: at most sixteen
+  // bytes, of which exactly one, the space, is not a digit, with one to eight digits on each
+  // side. Bit i of `others` is set where byte 20 + i is not a digit (bits 16 and up always),
+  // `inValues` keeps those of the values' bytes.
+  const uint32_t others = ~DigitBits(LoadSixteenBytes(line + 20));
+  const auto valuesLength = static_cast<unsigned>(valuesEnd - line) - 20;
+  const uint32_t valuesBits = (1u << valuesLength) - 1;
+  const uint32_t inValues = others & valuesBits;
+  const auto end1 = static_cast<unsigned>(std::countr_zero(inValues));
+  const unsigned length2 = valuesLength - end1 - 1;
+  if ((inValues & (inValues - 1)) != 0 || end1 - 1 >= 8 || length2 - 1 >= 8 ||
+      line[20 + end1] != ' ') {
+    return false;
+  }
+  shape.LineFeed = static_cast<unsigned>(lineFeed - line);
+  shape.End1 = end1;
+  shape.Value2Load = valuesLength + 12;
+  shape.ValuesBits = valuesBits;
+  shape.ValueOthers = inValues;
+  // The line feed, and before it the carriage return where there is one; a digit otherwise,
+  // which the values' bits examine.
+  shape.EndMask = carriageReturn ? 0xFFFFu : 0xFF00u;
+  shape.EndBytes = carriageReturn ? 0x0A0Du : 0x0A00u;
+  shape.ValueMasks = _mm_unpacklo_epi64(LoadEightBytesLow(&kLastBytes.Mask[end1]),
+                                        LoadEightBytesLow(&kLastBytes.Mask[length2]));
+  return ReadCommonLineRest(line, end1, shape.Value2Load, shape.ValueMasks, bytes, cachedStart,
+                            dateAndMinute);
+}
+
+// The line at `line` where it has the `shape` of the line read before it: true, with its
+// record at `bytes`, where it is a common line of that shape. Examines what
+// ReadCommonLineSse2 does, at the places the shape gives.
+inline bool ReadCommonLineOfShape(const char* line, const CommonLineShape& shape,
+                                  unsigned char* bytes, __m128i& cachedStart,
+                                  uint64_t& dateAndMinute) {
+  uint16_t end;
+  std::memcpy(&end, line + shape.LineFeed - 1, sizeof end);
+  const uint32_t others = ~DigitBits(LoadSixteenBytes(line + 20));
+  if (((end & shape.EndMask) != shape.EndBytes) |
+          ((others & shape.ValuesBits) != shape.ValueOthers) ||
+      line[20 + shape.End1] != ' ') {
+    return false;
+  }
+  return ReadCommonLineRest(line, shape.End1, shape.Value2Load, shape.ValueMasks, bytes,
+                            cachedStart, dateAndMinute);
+}
+
 // The first line feed among bytes 23 to 38 of a line, where a common line has its line feed,
 // or the byte after them where none is. Found without a branch, so that where one line starts
 // never waits for a guess about where the line before it ended.
@@ -300,13 +356,17 @@ const char* ParseCommonLinesSse2(const char* text, const char* last, unsigned ch
     __m128i cachedStart = LoadSixteenBytes("01/01/2000 00:00");
     uint64_t dateAndMinute = static_cast<uint32_t>(cache.Date) |
                              static_cast<uint64_t>(static_cast<uint32_t>(cache.MinuteStart)) << 32;
+    CommonLineShape shape;
     for (;;) {
-      const char* const lineFeed = CommonLineFeed(line);
-      if (!ReadCommonLineSse2(line, lineFeed, records + read * kHistoryRecordSize, cachedStart,
-                              dateAndMinute)) {
-        break;
+      unsigned char* const bytes = records + read * kHistoryRecordSize;
+      if (ReadCommonLineOfShape(line, shape, bytes, cachedStart, dateAndMinute)) {
+        // Where the line ends is known before it is read: the next line waits for nothing.
+        line += shape.LineFeed + 1;
+      } else {
+        const char* const lineFeed = CommonLineFeed(line);
+        if (!ReadCommonLineSse2(line, lineFeed, bytes, shape, cachedStart, dateAndMinute)) break;
+        line = lineFeed + 1;
       }
-      line = lineFeed + 1;
       if (++read == room || line > last) break;
     }
   }

@@ -212,9 +212,14 @@ TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
   for (int round = 0; round < 2000; ++round) {
     std::string text;
     const unsigned lines = random() % 12;
+    unsigned length1 = 0;
+    unsigned length2 = 0;
     for (unsigned i = 0; i < lines; ++i) {
-      const unsigned length1 = 1 + random() % 9;
-      const unsigned length2 = 1 + random() % 9;
+      // Lines mostly keep the lengths of the line before, as in a history.
+      if (i == 0 || random() % 3 == 0) {
+        length1 = 1 + random() % 9;
+        length2 = 1 + random() % 9;
+      }
       const unsigned kind = random() % 12;
       // A Ctrl-Z among the second value's digits.
       std::string value2 = kind == 2 ? "\x1a" : "";
@@ -222,6 +227,7 @@ TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
       text.append(random() % 5 == 0 ? "19/08/2009 14:0" : "18/08/2009 14:0");
       text.append(digits(1)).append(":").append(digits(2)).append(" ");
       text.append(digits(length1)).append(" ").append(value2);
+      const bool carriageReturn = random() % 4 != 0;
       switch (kind) {
         case 0:
           text += " ";
@@ -233,8 +239,14 @@ TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
           // A line feed in place of one byte: a short line, then what is left of this one.
           text[text.size() - 1 - random() % 24] = '\n';
           break;
+        case 4: {
+          // Any one byte of the line changed.
+          const std::size_t start = text.rfind('\n') + 1;
+          text[start + random() % (text.size() - start)] = static_cast<char>(random() % 64);
+          break;
+        }
         default:
-          if (random() % 2 == 0) text += "\r";
+          if (carriageReturn) text += "\r";
       }
       text += "\n";
     }
