@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "DecimalDigits.h"
-#include "FixedTimeText.h"
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 
@@ -104,23 +103,8 @@ void KeepPrefix(HistoryLineFormat& format, int32_t date, uint32_t minute) {
   format.PrefixLength = static_cast<std::size_t>(end - format.Prefix);
 }
 
-inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
-  const auto seconds = static_cast<uint32_t>(record.Seconds);
-  if (format.FixedTime && seconds < 86400u) {
-    // Lines one after another mostly share their date and minute: the last one's text is kept.
-    const uint32_t minute = seconds / 60;
-    if (record.Date != format.PrefixDate || minute != format.PrefixMinute) {
-      KeepPrefix(format, record.Date, minute);
-    }
-    // The prefix takes at most seventeen bytes.
-    std::memcpy(out, format.Prefix, 24);
-    out = AppendTwoDigits(out + format.PrefixLength, seconds - minute * 60);
-  } else {
-    if (record.Date != format.Date) KeepDate(format, record.Date);
-    // A date text and its space take at most eleven bytes.
-    std::memcpy(out, format.DateText, 16);
-    out = AppendTimeText(out + format.DateLength, record.Seconds, *format.Settings);
-  }
+// The two values of a line and its CR LF, after its time.
+inline char* AppendValuesAndLineEnd(char* out, const HistoryRecord& record) {
   *out++ = ' ';
   out = AppendValueText(out, record.Value1);
   *out++ = ' ';
@@ -128,6 +112,16 @@ inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineForma
   *out++ = '\r';
   *out++ = '\n';
   return out;
+}
+
+// A line under any time format, the time written by AppendTimeText (which refuses a count
+// outside the day).
+inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineFormat& format) {
+  if (record.Date != format.Date) KeepDate(format, record.Date);
+  // A date text and its space take at most eleven bytes.
+  std::memcpy(out, format.DateText, 16);
+  out = AppendTimeText(out + format.DateLength, record.Seconds, *format.Settings);
+  return AppendValuesAndLineEnd(out, record);
 }
 
 }  // namespace
@@ -164,6 +158,7 @@ std::size_t FormatFixedTimeLines(char*& out, const unsigned char* records, std::
     const auto seconds = static_cast<uint32_t>(record.Seconds);
     if (seconds >= 86400u) break;
     const uint32_t minute = seconds / 60;
+    // Lines one after another mostly share their date and minute: the last one's text is kept.
     if (record.Date != prefixDate || minute != prefixMinute) {
       KeepPrefix(format, record.Date, minute);
       prefixDate = record.Date;
@@ -173,12 +168,7 @@ std::size_t FormatFixedTimeLines(char*& out, const unsigned char* records, std::
     // The prefix takes at most seventeen bytes.
     std::memcpy(end, format.Prefix, 24);
     end = AppendTwoDigits(end + prefixLength, seconds - minute * 60);
-    *end++ = ' ';
-    end = AppendValueText(end, record.Value1);
-    *end++ = ' ';
-    end = AppendValueText(end, record.Value2);
-    *end++ = '\r';
-    *end++ = '\n';
+    end = AppendValuesAndLineEnd(end, record);
   }
   out = end;
   return i;
@@ -189,7 +179,7 @@ std::size_t FormatFixedTimeLines(char*& out, const unsigned char* records, std::
 void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineFormat& format) {
   if (format.FixedTime) {
-    // A time outside the day is left to the general writing, which refuses it.
+    // A time outside the day is left to FormatLine, which refuses it.
     const std::size_t written = FormatFixedTimeLines(out, records, count, format);
     records += written * kHistoryRecordSize;
     count -= written;

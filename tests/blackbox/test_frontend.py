@@ -190,14 +190,15 @@ class Search(BlackBoxCase):
         os.mkdir(self.path("b.asc"))
         self.write("c.asc", LINE)
         result = self.run_program("korpack", "*")
+        lines = {name: progress(name + ".asc", name + ".fxh") for name in ("a", "c")}
         if harness.TARGET.expect["search_order"] == "bytes":
             before = ["a"]
         else:
             # The system's order decides which files come before the directory.
-            before = [name for name in ("a", "c") if progress(name + ".asc", name + ".fxh") in result.stdout]
-            before.sort(key=lambda name: result.stdout.find(progress(name + ".asc", name + ".fxh")))
+            before = sorted((name for name in lines if lines[name] in result.stdout),
+                            key=lambda name: result.stdout.find(lines[name]))
         self.assertReport(result, "korpack", "EInOutError", "File access denied.",
-                          stdout=b"".join(progress(name + ".asc", name + ".fxh") for name in before))
+                          stdout=b"".join(lines[name] for name in before))
         # Exactly the files before the directory are converted; the run ends at it.
         for name in ("a", "c"):
             if name in before:
