@@ -1,11 +1,12 @@
-// The locale's time settings derived from its time format and designators. A format put
-// together from known pieces (an hour directive with its flag and modifier, a separator text,
-// the minutes and seconds, a designator before or after) gives the settings those pieces
-// stand for; any format at all gives a separator of at most one byte and the designators as
-// they were handed in, whatever literal text stands in front of it.
+// The locale's time settings derived from its time format, its 12-hour format and its
+// designators. A format put together from known pieces (an hour directive with its flag and
+// modifier, a separator text, the minutes and seconds, a designator before or after) gives the
+// settings those pieces stand for, and so does "%r" with that format as the 12-hour format;
+// any format at all, with any 12-hour format, gives a separator of at most one byte and the
+// designators as they were handed in, whatever literal text stands in front of it.
 //
 // Input: a byte choosing the pieces, the separator's length and bytes, then the format
-// fragment, the AM designator and the PM designator, separated by NULs.
+// fragment, the AM designator, the PM designator and the 12-hour format, separated by NULs.
 #include <string>
 
 #include "FuzzCheck.h"
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest = FuzzText(data + 2 + separatorLength, size - 2 - separatorLength);
   const std::string_view fragment = NextPart(rest);
   const std::string_view am = NextPart(rest);
-  const std::string_view pm = rest;
+  const std::string_view pm = NextPart(rest);
+  const std::string_view twelveHour = rest;
 
   // A format of known pieces.
   const char conversion = "HkIl"[choice & 3];
@@ -47,20 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   format += modifier + conversion + separator + "%M" + separator + "%S";
   if (!designatorBefore) format += " " + designator;
 
-  const TimeTextSettings derived = DeriveTimeTextSettings(format, am, pm);
+  const TimeTextSettings derived = DeriveTimeTextSettings(format, twelveHour, am, pm);
   FUZZ_CHECK(derived.Clock24 == (conversion == 'H' || conversion == 'k'));
   const bool padded = conversion == 'H' || conversion == 'I';
   FUZZ_CHECK(derived.LeadingZero == (flag == "0" || (padded && flag != "-" && flag != "_")));
   FUZZ_CHECK(derived.DesignatorBefore == designatorBefore);
   FUZZ_CHECK(derived.Separator == (separator.size() <= 1 ? separator : std::string(":")));
   FUZZ_CHECK(derived.AmDesignator == am && derived.PmDesignator == pm);
+  FUZZ_CHECK(DeriveTimeTextSettings("%r", format, am, pm) == derived);
 
   // Any format at all.
   const ExactText anyFormat(fragment);
-  const TimeTextSettings any = DeriveTimeTextSettings(anyFormat.View(), am, pm);
+  const ExactText anyTwelveHour(twelveHour);
+  const TimeTextSettings any =
+      DeriveTimeTextSettings(anyFormat.View(), anyTwelveHour.View(), am, pm);
   FUZZ_CHECK(any.Separator.size() <= 1);
   FUZZ_CHECK(any.AmDesignator == am && any.PmDesignator == pm);
   const std::string prefixed = "at " + std::string(fragment);
-  FUZZ_CHECK(DeriveTimeTextSettings(prefixed, am, pm) == any);
+  FUZZ_CHECK(DeriveTimeTextSettings(prefixed, twelveHour, am, pm) == any);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <string>
 
 #include "Platform.h"
 #include "TimeFormatDerivation.h"
@@ -9,5 +10,10 @@
 TimeTextSettings ReadLocaleTimeTextSettings() {
   // LC_ALL, LC_TIME and LANG choose the locale; where it cannot be set, the C locale stays.
   std::setlocale(LC_TIME, "");
-  return DeriveTimeTextSettings(nl_langinfo(T_FMT), nl_langinfo(AM_STR), nl_langinfo(PM_STR));
+  // Each text is copied before the next query, which may reuse the space of the one before.
+  const std::string timeFormat = nl_langinfo(T_FMT);
+  const std::string twelveHourFormat = nl_langinfo(T_FMT_AMPM);
+  const std::string amText = nl_langinfo(AM_STR);
+  const std::string pmText = nl_langinfo(PM_STR);
+  return DeriveTimeTextSettings(timeFormat, twelveHourFormat, amText, pmText);
 }

@@ -1,6 +1,7 @@
 #include "TimeFormatDerivation.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -10,8 +11,10 @@ namespace {
 struct FormatPiece {
   char Conversion = 0;  // 0 for literal text
   char Flag = 0;        // '-', '_', '0', '^', '#' or 0
-  std::string Text;     // the piece as it stands in the format
+  std::string Text;     // a directive as it stands in the format; literal text as written out
 };
+
+constexpr std::string_view kDefaultTwelveHourFormat = "%I:%M:%S %p";
 
 std::vector<FormatPiece> SplitFormat(std::string_view format) {
   std::vector<FormatPiece> pieces;
@@ -37,37 +40,44 @@ std::vector<FormatPiece> SplitFormat(std::string_view format) {
       break;
     }
     piece.Conversion = format[pos++];
-    piece.Text = std::string(format.substr(start, pos - start));
     if (piece.Conversion == '%') {
-      // "%%" stands for a literal percent sign: text, two bytes as written.
-      piece.Conversion = 0;
+      // "%%" writes one percent sign: a byte of literal text.
       if (pieces.empty() || pieces.back().Conversion != 0) pieces.push_back({});
-      pieces.back().Text += piece.Text;
+      pieces.back().Text += '%';
       continue;
     }
+    piece.Text = std::string(format.substr(start, pos - start));
     pieces.push_back(piece);
   }
   return pieces;
 }
 
-std::string ExpandCompositeDirectives(std::string_view format) {
-  std::string expanded;
+bool HasDirective(std::string_view format, char conversion) {
   for (const FormatPiece& piece : SplitFormat(format)) {
+    if (piece.Conversion == conversion) return true;
+  }
+  return false;
+}
+
+// Appends the pieces of `format`, with %T, %R and %r replaced by the pieces they stand for; %r
+// by those of `twelveHourFormat`, which holds no %r of its own.
+void AppendExpandedPieces(std::vector<FormatPiece>& pieces, std::string_view format,
+                          std::string_view twelveHourFormat) {
+  for (FormatPiece& piece : SplitFormat(format)) {
     switch (piece.Conversion) {
       case 'T':
-        expanded += "%H:%M:%S";
+        AppendExpandedPieces(pieces, "%H:%M:%S", {});
         break;
       case 'r':
-        expanded += "%I:%M:%S %p";
+        AppendExpandedPieces(pieces, twelveHourFormat, {});
         break;
       case 'R':
-        expanded += "%H:%M";
+        AppendExpandedPieces(pieces, "%H:%M", {});
         break;
       default:
-        expanded += piece.Text;
+        pieces.push_back(std::move(piece));
     }
   }
-  return expanded;
 }
 
 bool IsHourDirective(char conversion) {
@@ -76,13 +86,19 @@ bool IsHourDirective(char conversion) {
 
 }  // namespace
 
-TimeTextSettings DeriveTimeTextSettings(std::string_view timeFormat, std::string_view amText,
+TimeTextSettings DeriveTimeTextSettings(std::string_view timeFormat,
+                                        std::string_view twelveHourFormat, std::string_view amText,
                                         std::string_view pmText) {
   TimeTextSettings settings;
   settings.AmDesignator = std::string(amText);
   settings.PmDesignator = std::string(pmText);
 
-  const std::vector<FormatPiece> pieces = SplitFormat(ExpandCompositeDirectives(timeFormat));
+  // An empty 12-hour format, or one that holds %r itself, gives way to the default, so that %r
+  // is expanded once and no further.
+  if (twelveHourFormat.empty() || HasDirective(twelveHourFormat, 'r'))
+    twelveHourFormat = kDefaultTwelveHourFormat;
+  std::vector<FormatPiece> pieces;
+  AppendExpandedPieces(pieces, timeFormat, twelveHourFormat);
   std::size_t hourIndex = pieces.size();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (IsHourDirective(pieces[i].Conversion)) {

@@ -137,6 +137,27 @@ def generated_locales():
     return directory
 
 
+def locale_source(t_fmt, t_fmt_ampm):
+    """The source of a locale that is en_US but for its time format and 12-hour time format."""
+    copied = "".join('%s\ncopy "en_US"\nEND %s\n' % (category, category) for category in (
+        "LC_IDENTIFICATION", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES",
+        "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT"))
+    return copied + "\n".join([
+        "LC_TIME",
+        'abday "Sun";"Mon";"Tue";"Wed";"Thu";"Fri";"Sat"',
+        'day "Sunday";"Monday";"Tuesday";"Wednesday";"Thursday";"Friday";"Saturday"',
+        'abmon "Jan";"Feb";"Mar";"Apr";"May";"Jun";"Jul";"Aug";"Sep";"Oct";"Nov";"Dec"',
+        'mon "January";"February";"March";"April";"May";"June";"July";"August";"September";'
+        '"October";"November";"December"',
+        'd_t_fmt "%a %d %b %Y %r"',
+        'd_fmt "%m/%d/%Y"',
+        't_fmt "' + t_fmt + '"',
+        't_fmt_ampm "' + t_fmt_ampm + '"',
+        'am_pm "AM";"PM"',
+        "END LC_TIME",
+        ""])
+
+
 class Locales(BlackBoxCase):
     @classmethod
     def setUpClass(cls):
@@ -176,3 +197,29 @@ class Locales(BlackBoxCase):
         result = self.run_program("kordump", "t", env=env)
         self.assertOutcome(result, 0, progress("t.fxh", "t.asc"))
         self.assertEqual(self.read("t.asc"), b"18/08/2009 02:05:09 PM 1 2\r\n")
+
+    def test_time_text_follows_the_12_hour_format_and_percent_signs_of_the_locale(self):
+        self.requirePlatform("posix", "the locale sources are compiled by the POSIX localedef")
+        if shutil.which("localedef") is None or not os.path.exists("/usr/share/i18n/locales/en_US"):
+            self.skipTest("needs localedef and the locales package's sources to build test locales")
+        cases = [
+            # %r stands for the locale's own 12-hour format, here with the designator in front.
+            ("xx_AMPM", "%r", "%p %I:%M:%S", [b"AM 01:01:01", b"PM 02:05:09"]),
+            # "%%" writes one "%", which then stands between the parts of the time.
+            ("xx_PERCENT", "%H%%%M%%%S", "%I:%M:%S %p", [b"01%01%01", b"14%05%09"]),
+        ]
+        self.write("t.fxh", records((20090818, 3661, 8712, 8715), (20090818, 50709, 8712, 8715)))
+        locales = self.path("locales")
+        for name, t_fmt, t_fmt_ampm, times in cases:
+            with self.subTest(locale=name):
+                source = self.write("locales/" + name, locale_source(t_fmt, t_fmt_ampm))
+                built = subprocess.run(["localedef", "-i", source, "-f", "UTF-8",
+                                        os.path.join(locales, name + ".UTF-8")],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                if not os.path.isdir(os.path.join(locales, name + ".UTF-8")):
+                    self.skipTest("localedef could not build %s: %s" % (name, built.stderr.decode()))
+                lines = b"".join(b"18/08/2009 " + t + b" 8712 8715\r\n" for t in times)
+                result = self.run_program("kordump", "-p", "t",
+                                          env={"LOCPATH": locales, "LC_ALL": name + ".UTF-8"})
+                self.assertOutcome(result, 0, progress("t.fxh", "t.asc") + lines)
+                self.assertEqual(self.read("t.asc"), lines)
