@@ -13,12 +13,16 @@
 #include "Platform.h"
 #include "ProgressLine.h"
 #include "RecordFileReader.h"
+#include "RunInterrupted.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
 
 namespace {
 
+// Lines are written in blocks rather than one write each; the block also leaves before every
+// read of the record file, so it never holds more than the lines of the records one read
+// brought in.
 constexpr std::size_t kTextPerWrite = 128 * 1024;
 
 std::size_t WholeLines(const char* data, std::size_t stored) {
@@ -38,17 +42,35 @@ struct TextOutput {
 };
 
 // Writes the buffered lines to the file and, with the echo on, the same lines to standard
-// output. A write that stops early keeps only complete lines, and only those are echoed.
+// output. A write that stops early keeps only complete lines: the file is cut back to its last
+// complete line, only the lines it keeps are echoed, and when the echo stops early the file
+// is cut back again to the complete lines that reached standard output. Then the first
+// failure is raised.
 void WriteLines(TextOutput& output) {
   const std::size_t used = output.Used;
   output.Used = 0;
   if (used == 0) return;
-  const WriteOutcome outcome =
-      AppendWholeUnits(output.File, output.Size, output.Buffer.get(), used, WholeLines);
-  if (output.Echo && outcome.Stored != 0) {
-    WriteStandardOutput(std::string_view(output.Buffer.get(), outcome.Stored));
+  const char* const lines = output.Buffer.get();
+  const std::uint64_t sizeBefore = output.Size;
+  const WriteOutcome written = AppendWholeUnits(output.File, output.Size, lines, used, WholeLines);
+  int failure = written.Code;
+  if (output.Echo && written.Stored != 0) {
+    std::size_t reached = 0;
+    const int echoFailure =
+        WriteStandardOutputThrough(std::string_view(lines, written.Stored), reached);
+    if (echoFailure != 0) {
+      const std::size_t kept = WholeLines(lines, reached);
+      try {
+        CutFileTo(output.File, sizeBefore + kept);
+        output.Size = sizeBefore + kept;
+      } catch (const EInOutError&) {
+        // The echo's own failure is the one reported.
+      }
+      if (failure == 0) failure = echoFailure;
+    }
   }
-  if (outcome.Code != 0) RaiseInOutError(outcome.Code);
+  if (failure != 0) RaiseInOutError(failure);
+  StopIfRequested();
 }
 
 void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextSettings& settings) {
@@ -57,10 +79,14 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
   HistoryLineFormat format;
   StartHistoryLineFormat(format, settings);
   for (;;) {
+    // The lines formed so far leave before the record file is read again, so that they are
+    // in the output while the read goes on, and a stop meanwhile loses none of them.
+    if (!RecordsBuffered(input)) WriteLines(output);
     // As many records as the text buffer has room for the lines of.
     const std::size_t most = (output.Capacity - output.Used - room) / room + 1;
     std::size_t count = 0;
     const unsigned char* bytes = NextRecords(input, most, count);
+    StopIfRequested();
     if (bytes == nullptr) return;
     char* const buffer = output.Buffer.get();
     char* out = buffer + output.Used;
@@ -95,8 +121,9 @@ void ConvertRecordFile(const std::string& name) {
   text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);
   try {
     ConvertRecords(records, text, settings);
-  } catch (const ConverterError&) {
-    // The complete lines before the failing record reach the file, and the echo, first.
+  } catch (...) {
+    // A failure or a stop: the complete lines before that point reach the file, and the
+    // echo, first.
     WriteLines(text);
     throw;
   }

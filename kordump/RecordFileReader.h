@@ -32,6 +32,9 @@ struct RecordFileReader {
 void StartRecordFileReader(RecordFileReader& reader, FileHandle file,
                            std::size_t capacity = kRecordsPerRead);
 
+// True while records read are still to be taken, so that taking the next one reads nothing.
+inline bool RecordsBuffered(const RecordFileReader& reader) { return reader.Next != reader.Count; }
+
 // Takes the next record's 16 bytes; null at the end of the file.
 const unsigned char* NextRecord(RecordFileReader& reader);
 

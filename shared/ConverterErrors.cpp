@@ -1,6 +1,7 @@
 #include "ConverterErrors.h"
 
 #include "IntegerText.h"
+#include "RunInterrupted.h"
 
 EInOutError::EInOutError(int code, const void* raiseAddress)
     : ConverterError("EInOutError", InOutErrorMessage(code), raiseAddress), code_(code) {}
@@ -28,6 +29,7 @@ std::string InOutErrorMessage(int code) {
 
 // Not inlined, so that the return address is the raise site in the caller.
 [[gnu::noinline]] void RaiseInOutError(int code) {
+  if (code == InOutCode::kStopped) throw RunInterrupted{};
   throw EInOutError(code, __builtin_extract_return_addr(__builtin_return_address(0)));
 }
 

@@ -45,7 +45,8 @@ class EConvertError : public ConverterError {
 // without a text of their own.
 std::string InOutErrorMessage(int code);
 
-// Raise an error of either kind at the caller's code address.
+// Raise an error of either kind at the caller's code address. The code InOutCode::kStopped
+// raises RunInterrupted instead: the operation was cut short by a stop request.
 [[noreturn]] void RaiseInOutError(int code);
 [[noreturn]] void RaiseConvertError(const std::string& message);
 
@@ -60,4 +61,6 @@ inline constexpr int kReadBeyondEnd = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kFileNotOpen = 103;
 inline constexpr int kNotOpenForOutput = 105;
+// Not an error: the outcome of a read or write that a stop request cut short.
+inline constexpr int kStopped = -1;
 }  // namespace InOutCode

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform.h"
+#include "RunInterrupted.h"
 #include "StandardOutput.h"
 
 namespace {
@@ -25,6 +26,8 @@ int WriteReport(const char* kind, const std::string& message, const void* addres
     FlushStandardOutput();
   } catch (const ConverterError&) {
     // Standard output could not take its text; the report still goes to standard error.
+  } catch (const RunInterrupted&) {
+    // A stop request cut the writing short; the report still goes out.
   }
   std::string report = FormatFailureReport(kind, ModuleFileName(), ImageOffsetOf(address), message);
   report += "\r\n";

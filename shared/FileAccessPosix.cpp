@@ -17,10 +17,12 @@ namespace {
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
+// Opening a FIFO waits for its other end; a stop request meanwhile ends the wait.
 int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
   for (;;) {
     const int fd = open(name, flags | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
+    if (StopRequested()) RaiseInOutError(InOutCode::kStopped);
   }
 }
 
@@ -74,7 +76,11 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = read(Descriptor(file), buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      // A read that waits for a pipe or a terminal returns to the conversion on a stop.
+      if (StopRequested()) RaiseInOutError(InOutCode::kStopped);
+      continue;
+    }
     // Reading from a pipe whose writer is gone is the end of the input.
     if (errno == EPIPE) return 0;
     RaiseErrno(errno);
@@ -89,6 +95,19 @@ std::uint64_t FileSizeOf(FileHandle file) {
 
 WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
   return WriteAllToDescriptor(Descriptor(file), data, size);
+}
+
+FileVersion FileVersionOf(FileHandle file) {
+  struct stat status {};
+  if (fstat(Descriptor(file), &status) != 0) RaiseErrno(errno);
+  FileVersion version;
+  version.Regular = S_ISREG(status.st_mode);
+  version.Size = static_cast<std::uint64_t>(status.st_size);
+  version.ModifiedSeconds = status.st_mtim.tv_sec;
+  version.ModifiedNanoseconds = status.st_mtim.tv_nsec;
+  version.ChangedSeconds = status.st_ctim.tv_sec;
+  version.ChangedNanoseconds = status.st_ctim.tv_nsec;
+  return version;
 }
 
 void CutFileTo(FileHandle file, std::uint64_t size) {

@@ -89,6 +89,8 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     // A pipe whose writer is gone is the end of the input.
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    // A read cancelled by a stop request returns to the conversion.
+    if (StopRequested()) RaiseInOutError(InOutCode::kStopped);
     RaiseInOutError(static_cast<int>(error));
   }
   return got;
@@ -102,6 +104,25 @@ std::uint64_t FileSizeOf(FileHandle file) {
 
 WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
   return WriteAllToHandle(HandleOf(file), data, size, ShortWrite::IsDiskFull);
+}
+
+FileVersion FileVersionOf(FileHandle file) {
+  FileVersion version;
+  if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) return version;
+  FILE_BASIC_INFO times;
+  LARGE_INTEGER size;
+  if (GetFileInformationByHandleEx(HandleOf(file), FileBasicInfo, &times, sizeof times) == FALSE ||
+      GetFileSizeEx(HandleOf(file), &size) == FALSE) {
+    RaiseLastError();
+  }
+  // Times in units of 100 nanoseconds.
+  version.Regular = true;
+  version.Size = static_cast<std::uint64_t>(size.QuadPart);
+  version.ModifiedSeconds = times.LastWriteTime.QuadPart / 10000000;
+  version.ModifiedNanoseconds = times.LastWriteTime.QuadPart % 10000000 * 100;
+  version.ChangedSeconds = times.ChangeTime.QuadPart / 10000000;
+  version.ChangedNanoseconds = times.ChangeTime.QuadPart % 10000000 * 100;
+  return version;
 }
 
 void CutFileTo(FileHandle file, std::uint64_t size) {

@@ -32,12 +32,28 @@ std::string ModuleFileName();
 // The offset of a code address from the load address of the program image.
 std::uintptr_t ImageOffsetOf(const void* address);
 
+// --- Stop requests -------------------------------------------------------------------------
+
+// Starts watching for the requests that end a run from outside: SIGINT, SIGTERM and SIGHUP
+// (one that the program was started with ignored stays ignored); on Windows the console's
+// Ctrl-C, Ctrl-Break and close events. The handler only records the request; a read or write
+// that waits meanwhile returns, and the conversions stop at their next look (RunInterrupted.h).
+void WatchStopRequests();
+
+// True once a stop has been requested.
+bool StopRequested() noexcept;
+
+// Ends the process as the stop request ends a program: on POSIX systems the signal's default
+// action (exit status 128 + its number as a shell shows it), on Windows the exit code of a
+// process ended by Ctrl-C.
+[[noreturn]] void EndStoppedProcess();
+
 // --- Names and the directory search ----------------------------------------------------------
 
 // The characters that end a directory part of a name.
 const NameDelimiters& PlatformNameDelimiters();
 
-// The directory part of a file fileSpecification, through its last directory delimiter, in the
+// The directory part of a file specification, through its last directory delimiter, in the
 // form in which it is put in front of each matching entry's name; empty when there is none.
 std::string SearchDirectoryPart(const std::string& fileSpecification);
 
@@ -70,19 +86,35 @@ FileHandle OpenInputFile(const std::string& name, FileUse use);
 // `input` itself, fails with code 32 and leaves the input untouched.
 FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input);
 
-// Reads up to `size` bytes; 0 at the end of the file.
+// Reads up to `size` bytes; 0 at the end of the file. A read that a stop request cuts short
+// raises RunInterrupted.
 std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size);
 
 // The file's current size in bytes.
 std::uint64_t FileSizeOf(FileHandle file);
 
 // The outcome of a write: how many bytes were stored, and the I/O code that stopped it (0 when
-// all were stored). A write that stores nothing further ends with 101 "Disk full".
+// all were stored). A write that stores nothing further ends with 101 "Disk full"; one that a
+// stop request cuts short ends with InOutCode::kStopped.
 struct WriteOutcome {
   std::size_t Stored = 0;
   int Code = 0;
 };
 WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size);
+
+// What tells whether a file has changed: its size and the times of its last modification and
+// of its last change. Only regular files have one; a pipe or a terminal is a stream.
+struct FileVersion {
+  bool Regular = false;
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedSeconds = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+  std::int64_t ChangedSeconds = 0;
+  std::int64_t ChangedNanoseconds = 0;
+
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+FileVersion FileVersionOf(FileHandle file);
 
 // Cuts the file back to `size` bytes.
 void CutFileTo(FileHandle file, std::uint64_t size);

@@ -41,6 +41,7 @@ void StartProcess(int argc, char** argv) {
   // before the output is cut back to its last whole record or line.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  WatchStopRequests();
   DetectStandardOutputTerminal();
 
   if (argc > 0 && argv[0] != nullptr) ProgramPath() = argv[0];

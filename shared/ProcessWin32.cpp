@@ -29,6 +29,7 @@ void StartProcess(int /*argc*/, char** /*argv*/) {
   if (!words.empty()) words.erase(words.begin());
   Arguments() = std::move(words);
 
+  WatchStopRequests();
   SetActiveTimeTextSettings(ReadLocaleTimeTextSettings());
 }
 

@@ -6,6 +6,7 @@
 #include "FailureReport.h"
 #include "FileNameRules.h"
 #include "Platform.h"
+#include "RunInterrupted.h"
 #include "StandardOutput.h"
 
 namespace {
@@ -67,5 +68,13 @@ int RunConverter(const ConverterTable& table) {
     return ReportFailure(error);
   } catch (const std::bad_alloc&) {
     return ReportFailure("EOutOfMemory", "Out of memory");
+  } catch (const RunInterrupted&) {
+    // Stopped on request: what standard output still holds goes out, then the program ends
+    // as the request ends a program, without a report. A second request cuts this short.
+    try {
+      FlushStandardOutput();
+    } catch (...) {
+    }
+    EndStoppedProcess();
   }
 }

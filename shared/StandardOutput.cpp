@@ -35,6 +35,22 @@ void FlushStandardOutput() {
   WriteOut(buffer.Data, used);
 }
 
+int WriteStandardOutputThrough(std::string_view text, std::size_t& reached) {
+  reached = 0;
+  if (!StandardOutputUsable()) return InOutCode::kNotOpenForOutput;
+  OutputBuffer& buffer = Buffer();
+  const std::size_t used = buffer.Used;
+  buffer.Used = 0;
+  if (used != 0) {
+    const WriteOutcome held = WriteToStandardOutput(buffer.Data, used);
+    if (held.Code != 0) return held.Code;
+  }
+  if (text.empty()) return 0;
+  const WriteOutcome outcome = WriteToStandardOutput(text.data(), text.size());
+  reached = outcome.Stored;
+  return outcome.Code;
+}
+
 void WriteStandardOutput(std::string_view text) {
   if (!StandardOutputUsable()) RaiseInOutError(InOutCode::kNotOpenForOutput);
   OutputBuffer& buffer = Buffer();

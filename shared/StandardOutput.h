@@ -5,11 +5,18 @@
 // buffer is full, before the failure report and when the program ends.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Raises EInOutError 105 when the process has no usable standard output, or the code of a
 // failed write.
 void WriteStandardOutput(std::string_view text);
+
+// Writes out what the buffer holds, then `text` straight to standard output, for a large text
+// whose caller must know how much of it arrived. Sets `reached` to how many bytes of `text`
+// reached standard output and gives the I/O code that stopped it (0 when all did, 105 when
+// there is no usable standard output). Raises nothing.
+int WriteStandardOutputThrough(std::string_view text, std::size_t& reached);
 
 // Writes out what the buffer holds.
 void FlushStandardOutput();

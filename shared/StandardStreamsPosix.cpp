@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "ConverterErrors.h"
 #include "ErrorCodesPosix.h"
 #include "Platform.h"
 
@@ -20,8 +21,8 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
   while (outcome.Stored < size) {
     const ssize_t written = write(fd, data + outcome.Stored, size - outcome.Stored);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      outcome.Code = InOutCodeOfErrno(errno);
+      if (errno == EINTR && !StopRequested()) continue;
+      outcome.Code = errno == EINTR ? InOutCode::kStopped : InOutCodeOfErrno(errno);
       break;
     }
     if (written == 0) {
@@ -29,6 +30,11 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
       break;
     }
     outcome.Stored += static_cast<std::size_t>(written);
+    // A write that waited for a pipe and was cut short by a stop request writes no more.
+    if (outcome.Stored < size && StopRequested()) {
+      outcome.Code = InOutCode::kStopped;
+      break;
+    }
   }
   return outcome;
 }

@@ -47,10 +47,16 @@ WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
     const auto wanted = static_cast<DWORD>(std::min(size - outcome.Stored, kLargestTransfer));
     DWORD written = 0;
     if (WriteFile(handle, data + outcome.Stored, wanted, &written, nullptr) == FALSE) {
-      outcome.Code = static_cast<int>(GetLastError());
+      // A write cancelled by a stop request is no failure of its own.
+      outcome.Code = StopRequested() ? InOutCode::kStopped : static_cast<int>(GetLastError());
+      outcome.Stored += written;
       break;
     }
     outcome.Stored += written;
+    if (outcome.Stored < size && StopRequested()) {
+      outcome.Code = InOutCode::kStopped;
+      break;
+    }
     if (written == 0 || (written < wanted && shortWrite == ShortWrite::IsDiskFull)) {
       outcome.Code = InOutCode::kDiskFull;
       break;

@@ -4,7 +4,7 @@
   run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32]
          [--command-line-runner PATH] [SUITE ...]
 
-SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, windows); all run by
+SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions, windows); all run by
 default. The windows suite needs the Windows build's RunCommandLineWin32 tool
 (--command-line-runner).
 """
@@ -19,7 +19,7 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "windows"]
+SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "interruptions", "windows"]
 
 
 def main():

@@ -1,0 +1,55 @@
+// Stop requests on Windows: the console's Ctrl-C, Ctrl-Break and close events.
+//
+// The system runs the handler on a thread of its own. It records the request, then cancels
+// any read or write that the program's thread waits in (that call fails, and the file layer
+// returns to the conversion, which stops there), and waits: the program's thread ends the
+// process itself once its output holds whole records or complete lines.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "Platform.h"
+
+namespace {
+
+volatile LONG stopRequested = 0;
+volatile LONG stopSeen = 0;  // the program's thread has looked at the request and stops
+HANDLE programThread = nullptr;
+
+// The exit code of a console process ended by Ctrl-C.
+constexpr UINT kControlCExit = 0xC000013AU;
+
+BOOL WINAPI HandleConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
+  InterlockedExchange(&stopRequested, 1);
+  // The program's thread may enter a waiting call just after a cancel, so the cancel is
+  // repeated until that thread has seen the request. Then it writes out what it holds,
+  // which is not cancelled again unless another event comes.
+  do {
+    if (programThread != nullptr) CancelSynchronousIo(programThread);
+    Sleep(20);
+  } while (InterlockedCompareExchange(&stopSeen, 0, 0) == 0);
+  for (;;) Sleep(INFINITE);
+}
+
+}  // namespace
+
+void WatchStopRequests() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &programThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  SetConsoleCtrlHandler(HandleConsoleEvent, TRUE);
+}
+
+bool StopRequested() noexcept {
+  if (InterlockedCompareExchange(&stopRequested, 0, 0) == 0) return false;
+  InterlockedExchange(&stopSeen, 1);
+  return true;
+}
+
+void EndStoppedProcess() { ExitProcess(kControlCExit); }
