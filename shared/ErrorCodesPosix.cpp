@@ -23,6 +23,9 @@ int InOutCodeOfErrno(int error) {
     case EDQUOT:
     case EFBIG:
       return InOutCode::kDiskFull;
+    case EPIPE:
+      // A pipe whose reader has gone: the broken-pipe code, apart from 32 (a file in use).
+      return 109;
     case EIO:
       // The code of a device I/O failure; 5 would read "File access denied".
       return 1117;

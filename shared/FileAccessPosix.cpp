@@ -1,7 +1,8 @@
 // Files on POSIX systems: descriptors, opened and checked at once.
 //
-// POSIX has no sharing modes, so an output that would be the input itself is found by
-// comparing the two open files by device and inode before anything is emptied.
+// POSIX has no sharing modes, so an output that would be the input itself, or the file that
+// standard output writes to, is found by comparing the open files by device and inode before
+// anything is emptied.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,10 @@ struct stat StatusOf(int fd) {
   return status;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
@@ -50,16 +55,33 @@ FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
 
 FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
   const int access = use == FileUse::RecordOutput ? O_RDWR : O_WRONLY;
-  // Not truncated on open: first make sure that the name does not lead to the input.
-  const int fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
+  // A new file first; an existing one is opened without emptying it, so that the checks
+  // below come before anything in it changes.
+  int fd = OpenRetrying(name.c_str(), access | O_CREAT | O_EXCL, 0666);
+  bool existed = false;
+  if (fd < 0 && errno == EEXIST) {
+    fd = OpenRetrying(name.c_str(), access);
+    existed = fd >= 0;
+    // A link to a file that does not exist yet: the file is made where the link leads.
+    if (fd < 0 && errno == ENOENT) fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
+  }
   if (fd < 0) RaiseErrno(errno);
   const struct stat output = StatusOf(fd);
-  if (input != kNoFile) {
-    const struct stat source = StatusOf(Descriptor(input));
-    if (output.st_dev == source.st_dev && output.st_ino == source.st_ino) {
-      close(fd);
-      RaiseInOutError(InOutCode::kSharingViolation);
-    }
+  // An existing file that nobody may write is refused whoever runs the program: root's rights
+  // would otherwise overwrite it.
+  if (existed && S_ISREG(output.st_mode) && (output.st_mode & 0222) == 0) {
+    close(fd);
+    RaiseInOutError(InOutCode::kAccessDenied);
+  }
+  // The output must be neither the input nor the file that standard output writes to.
+  bool same = input != kNoFile && SameFile(output, StatusOf(Descriptor(input)));
+  struct stat standardOutput {};
+  if (!same && fstat(1, &standardOutput) == 0 && S_ISREG(standardOutput.st_mode)) {
+    same = SameFile(output, standardOutput);
+  }
+  if (same) {
+    close(fd);
+    RaiseInOutError(InOutCode::kSharingViolation);
   }
   if (S_ISREG(output.st_mode) && output.st_size != 0) {
     while (ftruncate(fd, 0) != 0) {

@@ -75,6 +75,12 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   if (input != kNoFile && NameLeadsTo(name, HandleOf(input))) {
     RaiseInOutError(InOutCode::kSharingViolation);
   }
+  // Nor may it be the file that standard output writes to, which would mix reports and data.
+  const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (standardOutput != nullptr && standardOutput != INVALID_HANDLE_VALUE &&
+      GetFileType(standardOutput) == FILE_TYPE_DISK && NameLeadsTo(name, standardOutput)) {
+    RaiseInOutError(InOutCode::kSharingViolation);
+  }
   const FileAccess access = AccessFor(use);
   const HANDLE file = CreateFileA(name.c_str(), access.Access, access.Sharing, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FileNameRules.h"
@@ -26,8 +27,9 @@ TimeTextSettings ReadLocaleTimeTextSettings();
 // The arguments after the program's own name, by the platform's argument rule.
 const std::vector<std::string>& CommandLineArguments();
 
-// The program file's name without its directory, as the failure report names it.
-std::string ModuleFileName();
+// The program file's name without its directory, as the failure report names it. Takes no
+// memory: the report uses it when none is left.
+std::string_view ModuleFileName() noexcept;
 
 // The offset of a code address from the load address of the program image.
 std::uintptr_t ImageOffsetOf(const void* address);
@@ -132,4 +134,4 @@ bool StandardOutputIsTerminal();
 WriteOutcome WriteToStandardOutput(const char* data, std::size_t size);
 
 // Writes the failure report to standard error, unbuffered, in the console's code page.
-void WriteToStandardError(const std::string& text) noexcept;
+void WriteToStandardError(std::string_view text) noexcept;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OutOfMemory.h"
 #include "Platform.h"
 #include "StandardStreamsPosix.h"
 
@@ -18,16 +19,14 @@ std::vector<std::string>& Arguments() {
   return arguments;
 }
 
-std::string& ProgramPath() {
-  static std::string path;
-  return path;
-}
+const char* programPath = "";
 
 bool DescriptorIsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 }  // namespace
 
 void StartProcess(int argc, char** argv) {
+  WatchOutOfMemory();
   // A closed standard descriptor is reserved on /dev/null, so that no file the program opens
   // takes its number; a closed standard output then makes the first write fail.
   for (int fd = 0; fd <= 2; ++fd) {
@@ -44,7 +43,7 @@ void StartProcess(int argc, char** argv) {
   WatchStopRequests();
   DetectStandardOutputTerminal();
 
-  if (argc > 0 && argv[0] != nullptr) ProgramPath() = argv[0];
+  if (argc > 0 && argv[0] != nullptr) programPath = argv[0];
   // The shell has already split the line into words; empty words give no argument.
   for (int i = 1; i < argc; ++i) {
     if (argv[i] != nullptr && argv[i][0] != '\0') Arguments().emplace_back(argv[i]);
@@ -55,15 +54,15 @@ void StartProcess(int argc, char** argv) {
 
 const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
 
-std::string ModuleFileName() {
-  std::string path = ProgramPath();
-  char buffer[4096];
+std::string_view ModuleFileName() noexcept {
+  static char buffer[4096];
+  std::string_view path = programPath;
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
   if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-    path.assign(buffer, static_cast<std::size_t>(length));
+    path = std::string_view(buffer, static_cast<std::size_t>(length));
   }
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 std::uintptr_t ImageOffsetOf(const void* address) {

@@ -11,6 +11,7 @@
 #include "AnsiCodePageWin32.h"
 #include "ArgumentRule.h"
 #include "FileNameRules.h"
+#include "OutOfMemory.h"
 #include "Platform.h"
 
 namespace {
@@ -23,6 +24,7 @@ std::vector<std::string>& Arguments() {
 }  // namespace
 
 void StartProcess(int /*argc*/, char** /*argv*/) {
+  WatchOutOfMemory();
   const char* line = GetCommandLineA();
   std::vector<std::string> words = SplitCommandLine(line != nullptr ? line : "", IsAnsiLeadByte);
   // The first word is the program's own name.
@@ -35,13 +37,14 @@ void StartProcess(int /*argc*/, char** /*argv*/) {
 
 const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
 
-std::string ModuleFileName() {
+std::string_view ModuleFileName() noexcept {
   // Room for the longest path the system gives; a path cut short is not used.
-  std::string path(32768, '\0');
-  const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length >= path.size()) return {};
-  path.resize(length);
-  return BareNameOf(path);
+  static char path[32768];
+  const DWORD length = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
+  if (length == 0 || length >= sizeof path) return {};
+  const std::string_view whole(path, length);
+  const std::size_t delimiter = whole.find_last_of("\\:");
+  return delimiter == std::string_view::npos ? whole : whole.substr(delimiter + 1);
 }
 
 std::uintptr_t ImageOffsetOf(const void* address) {

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ModuleFileName, IsTheProgramFileWithoutItsDirectory) {
-  const std::string name = ModuleFileName();
+  const std::string name(ModuleFileName());
   EXPECT_EQ(name, "platform_tests.exe");
 }
 

@@ -5,6 +5,7 @@
 #include "ArgumentRule.h"
 #include "FailureReport.h"
 #include "FileNameRules.h"
+#include "OutOfMemory.h"
 #include "Platform.h"
 #include "RunInterrupted.h"
 #include "StandardOutput.h"
@@ -67,7 +68,7 @@ int RunConverter(const ConverterTable& table) {
   } catch (const ConverterError& error) {
     return ReportFailure(error);
   } catch (const std::bad_alloc&) {
-    return ReportFailure("EOutOfMemory", "Out of memory");
+    return ReportOutOfMemory();
   } catch (const RunInterrupted&) {
     // Stopped on request: what standard output still holds goes out, then the program ends
     // as the request ends a program, without a report. A second request cuts this short.

@@ -1,5 +1,6 @@
 #include "StandardOutput.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ConverterErrors.h"
@@ -7,7 +8,9 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// Text is collected in 128 bytes and written when they are full, so that a failing standard
+// output stops the run as soon as the text that fills the buffer is handed over.
+constexpr std::size_t kBufferSize = 128;
 
 struct OutputBuffer {
   char Data[kBufferSize];
@@ -35,6 +38,13 @@ void FlushStandardOutput() {
   WriteOut(buffer.Data, used);
 }
 
+void FlushStandardOutputQuietly() noexcept {
+  OutputBuffer& buffer = Buffer();
+  const std::size_t used = buffer.Used;
+  buffer.Used = 0;
+  if (used != 0 && StandardOutputUsable()) WriteToStandardOutput(buffer.Data, used);
+}
+
 int WriteStandardOutputThrough(std::string_view text, std::size_t& reached) {
   reached = 0;
   if (!StandardOutputUsable()) return InOutCode::kNotOpenForOutput;
@@ -54,14 +64,12 @@ int WriteStandardOutputThrough(std::string_view text, std::size_t& reached) {
 void WriteStandardOutput(std::string_view text) {
   if (!StandardOutputUsable()) RaiseInOutError(InOutCode::kNotOpenForOutput);
   OutputBuffer& buffer = Buffer();
-  if (buffer.Used + text.size() > kBufferSize) {
-    FlushStandardOutput();
-    if (text.size() >= kBufferSize) {
-      WriteOut(text.data(), text.size());
-      return;
-    }
+  while (!text.empty()) {
+    const std::size_t part = std::min(kBufferSize - buffer.Used, text.size());
+    std::memcpy(buffer.Data + buffer.Used, text.data(), part);
+    buffer.Used += part;
+    text.remove_prefix(part);
+    if (buffer.Used == kBufferSize) FlushStandardOutput();
   }
-  std::memcpy(buffer.Data + buffer.Used, text.data(), text.size());
-  buffer.Used += text.size();
   if (StandardOutputIsTerminal()) FlushStandardOutput();
 }

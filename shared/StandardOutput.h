@@ -1,8 +1,9 @@
 // The one buffered text channel to standard output.
 //
 // Usage, help, version, not-found and progress texts and echoed lines all pass through it.
-// It is written out after every write when standard output is a terminal, otherwise when the
-// buffer is full, before the failure report and when the program ends.
+// Its buffer holds 128 bytes. It is written out after every write when standard output is a
+// terminal, otherwise when the buffer is full, before the failure report and when the program
+// ends. Echoed lines, which come in blocks, go straight through after what the buffer holds.
 #pragma once
 
 #include <cstddef>
@@ -20,5 +21,8 @@ int WriteStandardOutputThrough(std::string_view text, std::size_t& reached);
 
 // Writes out what the buffer holds.
 void FlushStandardOutput();
+
+// The same where a failure report follows: a failure to write, or a stop, is not raised.
+void FlushStandardOutputQuietly() noexcept;
 
 inline constexpr std::string_view kLineEnd = "\r\n";

@@ -48,9 +48,12 @@ bool StandardOutputUsable() { return standardOutputUsable; }
 bool StandardOutputIsTerminal() { return standardOutputIsTerminal; }
 
 WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
-  return WriteAllToDescriptor(1, data, size);
+  WriteOutcome outcome = WriteAllToDescriptor(1, data, size);
+  // A standard output open for reading only is not open for writing text.
+  if (outcome.Code == EBADF) outcome.Code = InOutCode::kNotOpenForOutput;
+  return outcome;
 }
 
-void WriteToStandardError(const std::string& text) noexcept {
+void WriteToStandardError(std::string_view text) noexcept {
   WriteAllToDescriptor(2, text.data(), text.size());
 }

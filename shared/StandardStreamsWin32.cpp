@@ -77,16 +77,17 @@ WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
   return outcome;
 }
 
-void WriteToStandardError(const std::string& text) noexcept {
+void WriteToStandardError(std::string_view text) noexcept {
   const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
-  try {
-    // The report is written in the console's (OEM) code page.
-    std::string converted = text;
-    CharToOemBuffA(converted.data(), converted.data(), static_cast<DWORD>(converted.size()));
-    WriteAllToHandle(handle, converted.data(), converted.size(), ShortWrite::Repeat);
-  } catch (...) {
-    // Without memory for the conversion the report goes out as it stands.
+  // The report is written in the console's (OEM) code page, converted in a buffer of its own
+  // so that no memory is taken; a text too long for it goes out as it stands.
+  char converted[2048];
+  if (text.size() > sizeof converted) {
     WriteAllToHandle(handle, text.data(), text.size(), ShortWrite::Repeat);
+    return;
   }
+  text.copy(converted, text.size());
+  CharToOemBuffA(converted, converted, static_cast<DWORD>(text.size()));
+  WriteAllToHandle(handle, converted, text.size(), ShortWrite::Repeat);
 }

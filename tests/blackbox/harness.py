@@ -86,7 +86,7 @@ def run_command_line(program, rest, cwd, env=None, hold=None, timeout=120):
 
 
 REPORT_PATTERN = re.compile(
-    rb"\AException (EInOutError|EConvertError) in module (\S+) at ([0-9A-F]{8})\.\r\n(.*)\r\n\r\n\Z",
+    rb"\AException (EInOutError|EConvertError|EOutOfMemory) in module (\S+) at ([0-9A-F]{8})\.\r\n(.*)\r\n\r\n\Z",
     re.S)
 
 

@@ -12,7 +12,7 @@ PLATFORMS = {
         "clock24_env": {"LC_ALL": "C"},
         # Code of an output written onto a full device, and of a pipe closed by its reader.
         "disk_full_code": 101,
-        "broken_pipe_code": 32,
+        "broken_pipe_code": 109,
         # Code when a conversion's output would be its own input.
         "same_file_code": 32,
         # Order of the matches of a search: ascending bytes of their names, or the system's own.

@@ -211,6 +211,136 @@ class StandardStreams(BlackBoxCase):
         self.assertOutcome(result, 0, progress("t.asc", "t.fxh"))
         self.assertEqual(self.read("t.fxh"), data)
 
+class FailingStandardOutput(BlackBoxCase):
+    """Standard output that fails, points at the output file or cannot be written: the run
+    stops at the write that fails, and the echo and the text file never disagree."""
+
+    def closed_pipe(self):
+        """A pipe whose reader is gone before the program starts, so nothing depends on timing."""
+        reader, writer = os.pipe()
+        os.close(reader)
+        self.addCleanup(os.close, writer)
+        return writer
+
+    def broken_pipe(self):
+        return "I/O error %d." % harness.TARGET.expect["broken_pipe_code"]
+
+    def test_the_progress_line_that_fills_the_buffer_stops_the_run(self):
+        # Four progress lines of 31 bytes fit the 128-byte buffer; the fifth fills it, its
+        # write fails, and the run stops: four files complete, the fifth created empty.
+        text, data = history(3)
+        for i in range(10):
+            self.write("f%d.asc" % i, text)
+        result = self.run_program("korpack", "f*", stdout=self.closed_pipe())
+        self.assertReport(result, "korpack", "EInOutError", self.broken_pipe())
+        outputs = [self.read("f%d.fxh" % i) if self.exists("f%d.fxh" % i) else None
+                   for i in range(10)]
+        if harness.TARGET.expect["search_order"] == "bytes":
+            self.assertEqual(outputs, [data] * 4 + [b""] + [None] * 5)
+        else:
+            self.assertEqual(sorted(outputs, key=repr), sorted([data] * 4 + [b""] + [None] * 5, key=repr))
+
+    def test_an_echo_that_reaches_nothing_leaves_no_line_in_the_text_file(self):
+        _, data = history(3000)
+        self.write("t.fxh", data)
+        result = self.run_program("kordump", "-p", "t", stdout=self.closed_pipe())
+        self.assertReport(result, "kordump", "EInOutError", self.broken_pipe())
+        self.assertEqual(self.read("t.asc"), b"")
+
+    def test_an_echo_cut_short_cuts_the_text_file_back_to_the_lines_it_carried(self):
+        # Standard output is a file under the same size limit as the text file: the text file
+        # fails first and keeps its complete lines, the echo of those lines then stops earlier
+        # (the progress line, longer than any two lines, came first), and the text file is cut
+        # back to what it carried.
+        self.requirePlatform("posix", "file size limits are set with a POSIX shell")
+        text, data = history(3000)
+        self.write("a_rather_long_history_name.fxh", data)
+        result = self.run_program("kordump", "-p", "a_rather_long_history_name",
+                                  shell_wrap='ulimit -f 1; exec "$@" > stdout.txt')
+        self.assertReport(result, "kordump", "EInOutError", disk_full())
+        carried = self.read("stdout.txt")
+        head = progress("a_rather_long_history_name.fxh", "a_rather_long_history_name.asc")
+        self.assertEqual(carried[:len(head)], head)
+        lines = carried[len(head):]
+        kept = self.read("a_rather_long_history_name.asc")
+        self.assertEqual(kept, lines[:lines.rfind(b"\r\n") + 2])
+        self.assertEqual(kept, text[:len(kept)])
+        # Fewer lines than the limit let the text file itself keep: it was cut back.
+        limit = len(carried)
+        self.assertLess(len(kept), text[:limit].rfind(b"\r\n") + 2)
+
+    def test_standard_output_onto_the_output_file_is_refused(self):
+        # Reports and data would mix in one file; the file is left as standard output found it.
+        self.requirePlatform("posix", "standard output is redirected with a POSIX shell")
+        text, data = history(3)
+        self.write("a.asc", text)
+        self.write("b.fxh", data)
+        for program, args, output in (("korpack", ["a"], "a.fxh"), ("kordump", ["-p", "b"], "b.asc")):
+            with self.subTest(program=program):
+                self.write(output, b"earlier\r\n")
+                result = self.run_program(program, *args,
+                                          shell_wrap='exec "$@" >> ' + output)
+                self.assertReport(result, program, "EInOutError", "I/O error 32.")
+                self.assertEqual(self.read(output), b"earlier\r\n")
+                # Standard output elsewhere, the same run converts.
+                self.assertEqual(self.run_program(program, *args).code, 0)
+
+    def test_standard_output_open_for_reading_only(self):
+        self.requirePlatform("posix", "descriptors are redirected with a POSIX shell")
+        for program in ("korpack", "kordump"):
+            with self.subTest(program=program):
+                result = self.run_program(program, "-v", shell_wrap='exec "$@" 1</dev/null')
+                self.assertReport(result, program, "EInOutError", "I/O error 105.")
+
+
+class OutOfMemory(BlackBoxCase):
+    """Under every address-space limit at which the program starts at all, a run ends with exit
+    code 0, or 1 and the report of a failed allocation, never by a signal; what the outputs hold
+    is as after any other failure."""
+
+    def setUp(self):
+        super().setUp()
+        self.requirePlatform("posix", "address-space limits are set with a POSIX shell")
+
+    def run_limited(self, program, args, kib):
+        return self.run_program(program, *args, shell_wrap='ulimit -v %d; exec "$@"' % kib)
+
+    def smallest_start(self, program):
+        """The smallest limit, in steps of 100 KiB, at which the program writes its version."""
+        for kib in range(1000, 40000, 100):
+            if self.run_limited(program, ["-v"], kib).code == 0:
+                return kib
+        self.skipTest("the program does not start under 40 MB of address space (a sanitizer "
+                      "build reserves far more)")
+
+    def test_a_sweep_of_address_space_limits(self):
+        text, data = history(20000)
+        self.write("t.asc", text)
+        self.write("u.fxh", data)
+        for program, args, output, whole in (("korpack", ["t"], "t.fxh", 16),
+                                             ("kordump", ["-p", "u"], "u.asc", None)):
+            start = self.smallest_start(program)
+            for kib in range(start - 300, start + 1500, 20):
+                with self.subTest(program=program, kib=kib):
+                    result = self.run_limited(program, args, kib)
+                    self.assertGreaterEqual(result.code, 0, "ended by a signal")
+                    if result.code == 127 and kib < start:
+                        continue  # the system could not load the program at all
+                    self.assertIn(result.code, (0, 1), result.stderr)
+                    if result.code == 1:
+                        self.assertReport(result, program, "EOutOfMemory", "Out of memory.",
+                                          stdout=result.stdout)
+                        self.assertNotIn(b" at 00000000.", result.stderr)
+                    if self.exists(output):
+                        kept = self.read(output)
+                        if whole:
+                            self.assertEqual(kept, data[:len(kept) - len(kept) % 16])
+                        else:
+                            self.assertEqual(kept, text[:len(kept)])
+                            self.assertTrue(kept == b"" or kept.endswith(b"\r\n"))
+                        os.remove(self.path(output))
+
+
 class BrokenPipe(BlackBoxCase):
     """Standard output a pipe whose reader goes away during the echo; the code is the platform's."""
 
