@@ -2,6 +2,7 @@
 """Whole-program benchmark of korpack and kordump against their peers and yardsticks.
 
   python3 bench/run_benchmarks.py [--lines N] [--repeat R] [--dir DIR] [--no-build]
+                                  [--compare BUILD_DIR]
 
 --lines 1000000 gives a quick run of a few seconds; the default 20,000,000 lines (640 MB)
 takes under a minute after the build.
@@ -218,6 +219,9 @@ def main():
     parser.add_argument("--build-dir", default=os.path.join(SOURCE_DIR, "build", "bench"))
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--keep", action="store_true", help="keep the data directory")
+    parser.add_argument("--compare", metavar="BUILD_DIR",
+                        help="another build (say, of the previous version) whose korpack and kordump "
+                             "are timed in the same rounds over the whole history")
     options = parser.parse_args()
     options.baseline_lines = min(options.baseline_lines, options.lines)
 
@@ -301,9 +305,26 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     pack = Contender("korpack (text to records)", [korpack, "ticks.asc"], big, output=records, env=env)
     dump = Contender("kordump (records to text)", [kordump, "ticks.fxh"], dump_dir, output=dumped, env=env)
     whole = [wc, cat, dd_text, dd_text_file, dd_records, dd_records_file, pack, dump]
+    compared = []
+    if options.compare:
+        # The other build's programs on the same files, each in a directory of its own.
+        other_pack_dir = os.path.join(work, "compare-pack")
+        other_dump_dir = os.path.join(work, "compare-dump")
+        os.mkdir(other_pack_dir)
+        os.mkdir(other_dump_dir)
+        os.link(text, os.path.join(other_pack_dir, "ticks.asc"))
+        shutil.copyfile(records, os.path.join(other_dump_dir, "ticks.fxh"))
+        compared = [
+            Contender("korpack of --compare", [tool(options.compare, "korpack", "korpack"), "ticks.asc"],
+                      other_pack_dir, output=os.path.join(other_pack_dir, "ticks.fxh"), env=env),
+            Contender("kordump of --compare", [tool(options.compare, "kordump", "kordump"), "ticks.fxh"],
+                      other_dump_dir, output=os.path.join(other_dump_dir, "ticks.asc"), env=env)]
+        whole += compared
     interleave(whole, options.repeat)
-    check_identical("kordump's text and the generated text", [dumped, text, text_copy])
-    check_identical("korpack's records (every timed run)", [records, dump_records, records_copy])
+    check_identical("kordump's text and the generated text",
+                    [dumped, text, text_copy] + [c.output for c in compared if c.name.startswith("kordump")])
+    check_identical("korpack's records (every timed run)",
+                    [records, dump_records, records_copy] + [c.output for c in compared if c.name.startswith("korpack")])
     os.remove(text_copy)
     os.remove(records_copy)
     print_table(f"Whole history ({options.lines:,} lines), ratios to wc -l", whole, wc)
@@ -316,6 +337,10 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     print(f"  floor of kordump (read the records, write the text, as dd): {dump_floor:.3f} s "
           f"= {ratio(dump_floor, wc.cpu):.2f}x wc -l; kordump's system time {dump.system:.3f} s, "
           f"user time {dump.user:.3f} s")
+    for this, other in zip((pack, dump), compared):
+        print(f"  {this.name} against {other.name}: CPU {ratio(this.cpu, other.cpu):.3f}x, "
+              f"user {ratio(this.user, other.user):.3f}x, system {ratio(this.system, other.system):.3f}x, "
+              f"wall {ratio(this.wall, other.wall):.3f}x")
 
     # --- Slice: against the yardsticks --------------------------------------------------------
     yard = os.path.join(work, "yard")

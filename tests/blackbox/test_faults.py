@@ -271,7 +271,8 @@ class FailingStandardOutput(BlackBoxCase):
 
     def test_standard_output_onto_the_output_file_is_refused(self):
         # Reports and data would mix in one file; the file is left as standard output found it.
-        self.requirePlatform("posix", "standard output is redirected with a POSIX shell")
+        self.requirePlatform("posix", "under Wine a standard output that the host shell opened "
+                                      "shows no volume and file index to compare")
         text, data = history(3)
         self.write("a.asc", text)
         self.write("b.fxh", data)
