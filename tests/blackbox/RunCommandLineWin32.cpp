@@ -3,18 +3,15 @@
 // as Wine build a command line from separate words with quoting rules of their own; this tool
 // takes the line hex-encoded, so that nothing on the way changes it.
 //
-//   RunCommandLineWin32 [--hold NAME] [--break-at NAME SIZE] HEXLINE
+//   RunCommandLineWin32 [--hold NAME] HEXLINE
 //
 // HEXLINE is the whole command line, program name first, two hexadecimal digits per byte. With
 // --hold, the file NAME is held open, shared with nobody, while the program runs, as another
-// process that has the file in use would. With --break-at, the program runs in a process group
-// of its own and gets the console's Ctrl-Break event once the file NAME holds SIZE bytes or
-// more. The exit code is the program's.
+// process that has the file in use would. The exit code is the program's.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,17 +52,9 @@ int main(int argc, char** argv) {
     if (held == INVALID_HANDLE_VALUE) return Fail("cannot hold the file");
     next += 2;
   }
-  const char* breakName = nullptr;
-  unsigned long long breakSize = 0;
-  if (argc - next >= 3 && std::strcmp(argv[next], "--break-at") == 0) {
-    breakName = argv[next + 1];
-    breakSize = std::strtoull(argv[next + 2], nullptr, 10);
-    next += 3;
-  }
   std::string line;
   if (argc - next != 1 || !DecodeHex(argv[next], line)) {
-    std::fprintf(stderr,
-                 "usage: RunCommandLineWin32 [--hold NAME] [--break-at NAME SIZE] HEXLINE\n");
+    std::fprintf(stderr, "usage: RunCommandLineWin32 [--hold NAME] HEXLINE\n");
     return 125;
   }
 
@@ -77,25 +66,9 @@ int main(int argc, char** argv) {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process;
-  const DWORD flags = breakName != nullptr ? CREATE_NEW_PROCESS_GROUP : 0;
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                     &startup, &process) == FALSE) {
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process) == FALSE) {
     return Fail("cannot start the program");
-  }
-  if (breakName != nullptr) {
-    // Polls the file's size while the program runs; the break goes once it is reached.
-    for (;;) {
-      if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
-      WIN32_FILE_ATTRIBUTE_DATA data;
-      if (GetFileAttributesExA(breakName, GetFileExInfoStandard, &data) != FALSE &&
-          ((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) >=
-              breakSize) {
-        if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId) == FALSE) {
-          Fail("cannot send the Ctrl-Break event");
-        }
-        break;
-      }
-    }
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 125;
