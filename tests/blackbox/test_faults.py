@@ -103,8 +103,25 @@ class FullDevice(BlackBoxCase):
 
 
 class RefusedOutput(BlackBoxCase):
-    """Read-only outputs and outputs that are directories are covered with each program's
-    cases; here the working directory itself refuses a new file."""
+    """Outputs that may not be written: a read-only file, whoever runs the program, and a
+    working directory that refuses a new file. Outputs that are directories are covered with
+    each program's cases."""
+
+    def test_read_only_output_fails_before_the_progress_line_whoever_runs(self):
+        # Root's rights would let the program overwrite a file that nobody may write.
+        for program, name, content, output in (("korpack", "t.asc", LINE + b"\n", "t.fxh"),
+                                                ("kordump", "u.fxh", RECORD, "u.asc")):
+            self.write(name, content, mode=0o644)
+            self.write(output, b"old", mode=0o444)
+            for as_nobody in (False, True):
+                with self.subTest(program=program, as_nobody=as_nobody):
+                    if as_nobody:
+                        self.requireNobody()
+                    elif harness.TARGET.platform != "posix":
+                        continue  # the read-only attribute is the system's own check there
+                    result = self.run_program(program, name, as_nobody=as_nobody)
+                    self.assertReport(result, program, "EInOutError", "File access denied.")
+                    self.assertEqual(self.read(output), b"old")
 
     def test_read_only_working_directory(self):
         self.requireNobody()

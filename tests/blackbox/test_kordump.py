@@ -91,20 +91,6 @@ class Files(BlackBoxCase):
         self.assertOutcome(self.run_program("kordump", "-p", "t"), 0, b"ERROR: File not found t.fxh")
         self.assertEqual(os.listdir(self.dir), [])
 
-    def test_read_only_text_file_fails_before_the_progress_line(self):
-        # Whoever runs the program: root's rights would let it overwrite the file.
-        self.write("t.fxh", records((20090818, 50709, 8712, 8715)), mode=0o644)
-        self.write("t.asc", b"old", mode=0o444)
-        for as_nobody in (False, True):
-            with self.subTest(as_nobody=as_nobody):
-                if as_nobody:
-                    self.requireNobody()
-                elif harness.TARGET.platform != "posix":
-                    continue  # the read-only attribute is the system's own check there
-                result = self.run_program("kordump", "t", as_nobody=as_nobody)
-                self.assertReport(result, "kordump", "EInOutError", "File access denied.")
-                self.assertEqual(self.read("t.asc"), b"old")
-
     def test_an_input_that_would_be_its_own_output_is_left_untouched(self):
         code = harness.TARGET.expect["same_file_code"]
         self.write("t.asc", records((20090818, 50709, 8712, 8715)))

@@ -182,20 +182,6 @@ class Files(BlackBoxCase):
                 self.assertReport(result, "korpack", "EInOutError", "I/O error 32.")
                 self.assertEqual(self.read("t.asc"), LINE + b"\n")
 
-    def test_read_only_record_file_fails_before_the_progress_line(self):
-        # Whoever runs the program: root's rights would let it overwrite the file.
-        self.write("t.asc", LINE + b"\n", mode=0o644)
-        self.write("t.fxh", b"old", mode=0o444)
-        for as_nobody in (False, True):
-            with self.subTest(as_nobody=as_nobody):
-                if as_nobody:
-                    self.requireNobody()
-                elif harness.TARGET.platform != "posix":
-                    continue  # the read-only attribute is the system's own check there
-                result = self.run_program("korpack", "t", as_nobody=as_nobody)
-                self.assertReport(result, "korpack", "EInOutError", "File access denied.")
-                self.assertEqual(self.read("t.fxh"), b"old")
-
     def test_unreadable_history_file_fails_with_access_denied(self):
         self.requireNobody()
         self.write("t.asc", LINE + b"\n", mode=0o000)
