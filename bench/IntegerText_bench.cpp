@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DecimalText.h"
 #include "IntegerText.h"
 
 namespace {

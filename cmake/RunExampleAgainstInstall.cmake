@@ -22,7 +22,7 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" ${configArgum
 file(GLOB headers RELATIVE "${prefix}/include/korpack" "${prefix}/include/korpack/*")
 list(SORT headers)
 set(expectedHeaders
-    ConvertRecordFile.h ConvertTextFile.h ConverterErrors.h HistoryLineFields.h
+    ConvertRecordFile.h ConvertTextFile.h ConverterErrors.h DecimalText.h HistoryLineFields.h
     HistoryLineText.h IntegerText.h MyDateTimeUtils.h MyTime.h StandardOutput.h Structs.h)
 list(SORT expectedHeaders)
 if(NOT headers STREQUAL expectedHeaders)

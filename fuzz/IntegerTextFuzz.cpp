@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ConverterErrors.h"
+#include "DecimalText.h"
 #include "FuzzCheck.h"
 #include "IntegerText.h"
 

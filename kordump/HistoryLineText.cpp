@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "DecimalDigits.h"
+#include "DecimalText.h"
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DecimalText.h"
 #include "ErrorAssertions.h"
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "DecimalDigits.h"
+#include "DecimalText.h"
 
 // Writes a time of day 0 to 86399 as HH, separator, MM, separator, SS. The caller has checked
 // the range.

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "ConverterErrors.h"
-#include "DecimalDigits.h"
 
 namespace {
 
@@ -84,18 +83,4 @@ int32_t TextToInteger(std::string_view text) {
   int32_t value = 0;
   if (!TryTextToInteger(text, value)) RaiseConvertError(NotAnIntegerMessage(text));
   return value;
-}
-
-char* AppendIntegerText(char* out, int32_t value) {
-  uint32_t magnitude = static_cast<uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0u - magnitude;
-  }
-  return AppendDecimalDigits(out, magnitude);
-}
-
-std::string IntegerToText(int32_t value) {
-  char digits[12];
-  return std::string(digits, AppendIntegerText(digits, value));
 }

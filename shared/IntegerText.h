@@ -1,5 +1,5 @@
-// Integer text in both directions. Every integer either program reads from text goes through
-// TextToInteger, and every integer written as text through IntegerToText.
+// Integer text read as a number. Every integer either program reads from text goes through
+// TextToInteger; the decimal text of an integer is DecimalText.h's.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,6 @@ int32_t TextToInteger(std::string_view text);
 
 // The same rules without raising: false where TextToInteger would raise.
 bool TryTextToInteger(std::string_view text, int32_t& value);
-
-// Decimal digits of the value, "-" in front when negative; no plus sign, blanks or grouping.
-std::string IntegerToText(int32_t value);
-
-// Writes the decimal text of `value` at `out` (room for 11 characters) and returns the end.
-char* AppendIntegerText(char* out, int32_t value);
 
 // The message of a text that is not an integer.
 std::string NotAnIntegerMessage(std::string_view text);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "DecimalText.h"
 #include "ErrorAssertions.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "DecimalDigits.h"
+#include "DecimalText.h"
 #include "IntegerText.h"
 
 namespace {

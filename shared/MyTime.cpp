@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ConverterErrors.h"
-#include "DecimalDigits.h"
+#include "DecimalText.h"
 #include "IntegerText.h"
 
 namespace {

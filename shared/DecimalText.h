@@ -1,8 +1,17 @@
-// Fast decimal digits of unsigned numbers, written two at a time from a table of digit pairs.
+// The decimal text of an integer. Every integer either program writes as text goes through
+// IntegerToText or AppendIntegerText; the digits are written two at a time from a table of
+// digit pairs.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+// Decimal digits of the value, "-" in front when negative; no plus sign, blanks or grouping.
+std::string IntegerToText(int32_t value);
+
+// Writes the decimal text of `value` at `out` (room for 11 characters) and returns the end.
+char* AppendIntegerText(char* out, int32_t value);
 
 namespace decimal_digits {
 
