@@ -10,7 +10,7 @@ add_test(NAME manual_pages
                  "-DMAN=${KOR_MAN_PROGRAM}"
                  "-DGROFF=${KOR_GROFF_PROGRAM}"
                  "-DPAGES=${PROJECT_SOURCE_DIR}/man/korpack.1;${PROJECT_SOURCE_DIR}/man/kordump.1"
-                 -P "${PROJECT_SOURCE_DIR}/cmake/RenderManualPages.cmake")
+                 -P "${PROJECT_SOURCE_DIR}/cmake/scripts/RenderManualPages.cmake")
 set_tests_properties(manual_pages PROPERTIES SKIP_REGULAR_EXPRESSION "no manual page renderer")
 
 # The tests "manual_page_texts_korpack" and "..._kordump": the help, version, usage and not-found texts that the
@@ -22,6 +22,6 @@ if(NOT CMAKE_CROSSCOMPILING)
                      "-DPROGRAM=$<TARGET_FILE:${program}>"
                      "-DPAGE=${PROJECT_SOURCE_DIR}/man/${program}.1"
                      "-DWORK_DIR=${PROJECT_BINARY_DIR}/manual-page-texts-${program}"
-                     -P "${PROJECT_SOURCE_DIR}/cmake/CheckManualPageTexts.cmake")
+                     -P "${PROJECT_SOURCE_DIR}/cmake/scripts/CheckManualPageTexts.cmake")
   endforeach()
 endif()

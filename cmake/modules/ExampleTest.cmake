@@ -17,4 +17,4 @@ add_test(NAME example_against_install
                  "-DCXX=${CMAKE_CXX_COMPILER}"
                  "-DCXX_ID=${CMAKE_CXX_COMPILER_ID}"
                  "-DPKG_CONFIG=${KOR_PKG_CONFIG_PROGRAM}"
-                 -P "${PROJECT_SOURCE_DIR}/cmake/RunExampleAgainstInstall.cmake")
+                 -P "${PROJECT_SOURCE_DIR}/cmake/scripts/RunExampleAgainstInstall.cmake")

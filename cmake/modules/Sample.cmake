@@ -6,7 +6,7 @@ add_custom_target(sample
           -DKORDUMP=$<TARGET_FILE:kordump>
           -DSAMPLE=${PROJECT_SOURCE_DIR}/sample/audusd.asc
           -DWORK_DIR=${CMAKE_BINARY_DIR}/sample-run
-          -P ${PROJECT_SOURCE_DIR}/cmake/RunSample.cmake
+          -P ${PROJECT_SOURCE_DIR}/cmake/scripts/RunSample.cmake
   DEPENDS korpack kordump
   USES_TERMINAL
   COMMENT "Converting the sample history there and back")
