@@ -1,6 +1,6 @@
 // The directory search and the name delimiters on POSIX systems.
 //
-// The file fileSpecification splits at its last "/" into a directory (the working directory when
+// The file specification splits at its last "/" into a directory (the working directory when
 // there is none) and a pattern matched by WildcardMatch against every entry the directory lists,
 // "." and ".." included. Entries come in ascending byte order of their names, so runs repeat.
 #include <dirent.h>

@@ -1,6 +1,6 @@
 // The directory search and the name delimiters on Windows.
 //
-// The file fileSpecification goes to FindFirstFileA unchanged; the system interprets its drive,
+// The file specification goes to FindFirstFileA unchanged; the system interprets its drive,
 // directory and wildcards, and reports entries in its own order. No kind of entry is left out:
 // directories, "." and ".." among them, count like files.
 #define WIN32_LEAN_AND_MEAN

@@ -41,7 +41,7 @@ int RunSteps(const ConverterTable& table) {
 
   if (ExtensionOf(fileSpecification).empty()) fileSpecification += table.DefaultExtension;
 
-  // Each match is handed on with the file fileSpecification's directory part in front, so that the
+  // Each match is handed on with the file specification's directory part in front, so that the
   // file that matched is the file converted.
   const std::string directoryPart = SearchDirectoryPart(fileSpecification);
   std::string name;

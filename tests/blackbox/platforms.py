@@ -6,7 +6,7 @@ PLATFORMS = {
         "module": {"korpack": "korpack", "kordump": "kordump"},
         # Characters that end a directory part of a name.
         "delimiters": "/",
-        # How the directory part of a file file_specification is handed on in front of each match.
+        # How the directory part of a file specification is handed on in front of each match.
         "directory_separator": "/",
         # Environment under which kordump writes 24-hour times with leading zeros and ":".
         "clock24_env": {"LC_ALL": "C"},
