@@ -1,5 +1,5 @@
-// One history line into one record: the fast path for the standard shape and the general
-// field rules, each over the same lines.
+// One history line into one record: the fast reader of standard lines and the field rules,
+// each over the same lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HistoryLineFields.h"
+#include "StandardLines.h"
 
 namespace {
 
@@ -22,18 +23,18 @@ const std::vector<std::string>& StandardLines() {
   return lines;
 }
 
-void StandardLineFastPath(benchmark::State& state) {
+void StandardLineFastReader(benchmark::State& state) {
   const auto& lines = StandardLines();
   HistoryRecord record;
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ParseStandardHistoryLine(lines[next], record));
+    benchmark::DoNotOptimize(ParseStandardLine(lines[next], record));
     benchmark::DoNotOptimize(record);
     if (++next == lines.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(StandardLineFastPath);
+BENCHMARK(StandardLineFastReader);
 
 // Standard lines one after another in a buffer, as the reader holds them, each read straight
 // from the buffer; `range(0)` is the buffer's size in bytes.
@@ -62,8 +63,8 @@ void StandardLinesInBuffer(benchmark::State& state) {
 }
 BENCHMARK(StandardLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20)->Arg(64 << 20);
 
-using CommonLinesFunction = const char* (*)(const char*, const char*, unsigned char*, std::size_t,
-                                            std::size_t&);
+using ShortStandardLinesReader = const char* (*)(const char*, const char*, unsigned char*,
+                                                 std::size_t, std::size_t&);
 
 // At least `size` bytes of ticks as a history holds them: one date, times a few seconds apart,
 // values in a random walk with a fixed spread, CR LF.
@@ -84,9 +85,9 @@ std::string TickText(std::size_t size) {
   return text;
 }
 
-// Ticks read by the loop the conversion runs over its read buffer (`parse`: the one the
-// conversion uses, or the one without SSE2).
-void CommonLinesInBuffer(benchmark::State& state, CommonLinesFunction parse) {
+// Ticks, short standard lines and mostly same-layout lines, read by the loop the conversion
+// runs over its read buffer (`parse`: the one the conversion uses, or the portable one).
+void ShortStandardLinesInBuffer(benchmark::State& state, ShortStandardLinesReader parse) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::string text = TickText(size);
   const std::size_t lineCount =
@@ -105,12 +106,14 @@ void CommonLinesInBuffer(benchmark::State& state, CommonLinesFunction parse) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(size));
 }
-BENCHMARK_CAPTURE(CommonLinesInBuffer, used, ParseCommonLines)->Arg(16 << 10)->Arg(1 << 20);
-BENCHMARK_CAPTURE(CommonLinesInBuffer, portable, ParseCommonLinesPortable)
+BENCHMARK_CAPTURE(ShortStandardLinesInBuffer, used, ParseShortStandardLines)
+    ->Arg(16 << 10)
+    ->Arg(1 << 20);
+BENCHMARK_CAPTURE(ShortStandardLinesInBuffer, portable, ParseShortStandardLinesPortable)
     ->Arg(16 << 10)
     ->Arg(1 << 20);
 
-void StandardLineGeneralRules(benchmark::State& state) {
+void StandardLineFieldRules(benchmark::State& state) {
   std::vector<std::string> lines;
   for (const std::string& line : StandardLines()) lines.push_back(line.substr(0, line.size() - 1));
   std::size_t next = 0;
@@ -120,10 +123,10 @@ void StandardLineGeneralRules(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(StandardLineGeneralRules);
+BENCHMARK(StandardLineFieldRules);
 
-// Lines off the standard shape that still convert: the general rules alone read them.
-void StrayLineGeneralRules(benchmark::State& state) {
+// Lines of no standard shape that still convert: the field rules alone read them.
+void StrayLineFieldRules(benchmark::State& state) {
   const std::string_view lines[] = {
       "18.08.2009 14.05.09 8712 8715", "18/08/2009 14:05:09.250 8712 8715",
       "18/08/2009 14:05:09 8712   8715 \t ", "18/08/2009 14:05:09 $1F +7"};
@@ -134,6 +137,6 @@ void StrayLineGeneralRules(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(StrayLineGeneralRules);
+BENCHMARK(StrayLineFieldRules);
 
 }  // namespace

@@ -1,10 +1,12 @@
-// One record into one history line, under the fixed 24-hour time shape and under a 12-hour
-// locale format, as the conversion writes them one after another.
+// One record into one history line: by the fast writer with fixed-width times and under a
+// 12-hour locale format, as the conversion writes them one after another, and by the safe
+// writer on its own.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "HistoryLineText.h"
+#include "HistoryLineTextFast.h"
 #include "MyTime.h"
 
 namespace {
@@ -19,25 +21,24 @@ const std::vector<HistoryRecord>& Records() {
 
 void FormatLines(benchmark::State& state, const TimeTextSettings& settings) {
   const auto& records = Records();
-  HistoryLineFormat format;
-  StartHistoryLineFormat(format, settings);
+  HistoryLineFormat format(settings);
   char line[128 + kHistoryLineOverrun];
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], format));
+    benchmark::DoNotOptimize(FormatHistoryLineFast(line, records[next], format));
     benchmark::ClobberMemory();
     if (++next == records.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void FixedTimeShape(benchmark::State& state) {
+void FixedWidthTime(benchmark::State& state) {
   TimeTextSettings settings;
   settings.Clock24 = true;
   settings.LeadingZero = true;
   FormatLines(state, settings);
 }
-BENCHMARK(FixedTimeShape);
+BENCHMARK(FixedWidthTime);
 
 void TwelveHourClock(benchmark::State& state) {
   TimeTextSettings settings;

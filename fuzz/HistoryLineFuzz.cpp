@@ -18,7 +18,9 @@
 #include "FuzzCheck.h"
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
+#include "HistoryLineTextFast.h"
 #include "MyTime.h"
+#include "StandardLines.h"
 #include "Structs.h"
 
 namespace {
@@ -135,7 +137,7 @@ void CheckOneRecord(const HistoryRecord& record, const TimeTextSettings& setting
       const std::string text(written, 0, written.size() - 2);
       FUZZ_CHECK(ParseHistoryLine(text) == record);
       HistoryRecord fast;
-      if (ParseStandardHistoryLine(written, fast)) FUZZ_CHECK(fast == record);
+      if (ParseStandardLine(written, fast)) FUZZ_CHECK(fast == record);
     }
   } catch (const EConvertError& error) {
     FUZZ_CHECK(!dayTime);
@@ -144,8 +146,8 @@ void CheckOneRecord(const HistoryRecord& record, const TimeTextSettings& setting
   delete[] line;
 }
 
-// The lines of many records, written one at a time and as a block, into exactly the room the
-// writer asks for.
+// The lines of many records, written by the fast writer one at a time and as a block, into
+// exactly the room it asks for.
 void CheckRecordSequence(const Records& records, const TimeTextSettings& settings) {
   std::string expected;
   std::size_t refused = records.List.size();
@@ -160,8 +162,7 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
   const std::size_t room = perLine * (records.List.size() + 1);
 
   char* const lines = new char[room];
-  HistoryLineFormat format;
-  StartHistoryLineFormat(format, settings);
+  HistoryLineFormat format(settings);
   char* out = lines;
   try {
     FormatHistoryLines(out, records.Bytes.data(), records.List.size(), format);
@@ -172,10 +173,10 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
   }
   FUZZ_CHECK(std::string(lines, static_cast<std::size_t>(out - lines)) == expected);
 
-  StartHistoryLineFormat(format, settings);
+  HistoryLineFormat fresh(settings);
   std::string oneByOne;
   for (std::size_t i = 0; i < refused; ++i) {
-    const char* end = FormatHistoryLine(lines, records.List[i], format);
+    const char* end = FormatHistoryLineFast(lines, records.List[i], fresh);
     FUZZ_CHECK(static_cast<std::size_t>(end - lines) + kHistoryLineOverrun <= perLine);
     oneByOne.append(lines, static_cast<std::size_t>(end - lines));
   }

@@ -1,12 +1,14 @@
 // The integer text conversion over any text: TextToInteger and TryTextToInteger agree with a
 // plain reading of the rules, a refused text raises EConvertError naming exactly the text
-// handed in, and every value read comes back from its decimal text.
+// handed in, and every value read comes back from its decimal text, which the safe and the
+// fast writer give alike, each within its room.
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "ConverterErrors.h"
 #include "DecimalText.h"
+#include "DecimalTextFast.h"
 #include "FuzzCheck.h"
 #include "IntegerText.h"
 
@@ -72,11 +74,16 @@ std::optional<int32_t> ReferenceValue(std::string_view text) {
 void CheckDecimalText(int32_t value) {
   const std::string expected = std::to_string(value);
   FUZZ_CHECK(IntegerToText(value) == expected);
-  // AppendIntegerText stays within the 11 characters it may use.
-  char* const room = new char[11];
+  // AppendIntegerText writes nothing past the text, AppendIntegerTextFast nothing past the
+  // overrun it declares: room of exactly that size each.
+  char* const room = new char[expected.size()];
   const char* end = AppendIntegerText(room, value);
   FUZZ_CHECK(std::string_view(room, static_cast<std::size_t>(end - room)) == expected);
   delete[] room;
+  char* const fastRoom = new char[expected.size() + kIntegerTextFastOverrun];
+  end = AppendIntegerTextFast(fastRoom, value);
+  FUZZ_CHECK(std::string_view(fastRoom, static_cast<std::size_t>(end - fastRoom)) == expected);
+  delete[] fastRoom;
   int32_t back = 0;
   FUZZ_CHECK(TryTextToInteger(expected, back) && back == value);
 }

@@ -2,14 +2,16 @@
 // several block sizes, which must all give the lines a plain reading of the rules gives; the
 // conversion of all lines (ConvertHistoryLines, which reads standard lines straight from the
 // read buffer) gives, for every read size and record block size, the records of the lines
-// before the first failing line and that line's message; each
-// line goes through the fast path and the general field rules, which must agree with each
-// other and with a reference of the field rules (the record, or the message naming the first
-// field that fails); a line of the canonical shape is what its record is written back as, and
-// every valid record read comes back unchanged through its written line.
+// before the first failing line and that line's message; each line goes through the fast
+// reader of standard lines and the field rules, which must agree with each other and with a
+// reference of the field rules (the record, or the message naming the first field that
+// fails); the two readers of short standard lines agree; a line exactly as kordump writes it is
+// what its record is written back as, and every valid record read comes back unchanged through
+// its written line.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConverterErrors.h"
@@ -19,6 +21,7 @@
 #include "HistoryLineText.h"
 #include "IntegerText.h"
 #include "MemoryTextSource.h"
+#include "StandardLines.h"
 #include "TextLineReader.h"
 
 namespace {
@@ -27,9 +30,8 @@ using Lines = std::vector<std::string>;
 
 // The raw lines (carriage returns still in them) as the reader gives them.
 Lines ReadRawLines(std::string_view data, std::size_t step, std::size_t capacity) {
-  MemoryTextSource source{data, step};
-  TextLineReader reader;
-  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
+  MemoryTextSource source(data, step);
+  TextLineReader reader(source, capacity);
   Lines lines;
   std::string_view raw;
   while (ReadRawLine(reader, raw)) lines.emplace_back(raw);
@@ -108,7 +110,7 @@ Outcome ReferenceFields(std::string_view line) {
   return outcome;
 }
 
-Outcome GeneralRules(std::string_view text) {
+Outcome FieldRules(std::string_view text) {
   Outcome outcome;
   try {
     const ExactText exact(text);
@@ -142,7 +144,7 @@ int Number(std::string_view text, std::size_t at, std::size_t count) {
 }
 
 // The decimal text of a 32-bit value as the writer gives it: no sign but "-", no leading zero.
-bool IsCanonicalValue(std::string_view text) {
+bool IsValueAsWritten(std::string_view text) {
   const bool negative = text.starts_with('-');
   const std::string_view digits = text.substr(negative ? 1 : 0);
   if (digits.empty() || digits.size() > 10 || !Digits(digits, 0, digits.size())) return false;
@@ -152,7 +154,7 @@ bool IsCanonicalValue(std::string_view text) {
 }
 
 // A line exactly as kordump writes a valid record under a 24-hour clock with leading zeros.
-bool IsCanonicalLine(std::string_view line) {
+bool IsLineAsWritten(std::string_view line) {
   if (line.size() < 23) return false;
   if (!(Digits(line, 0, 2) && line[2] == '/' && Digits(line, 3, 2) && line[5] == '/' &&
         Digits(line, 6, 4) && line[6] != '0' && line[10] == ' ' && Digits(line, 11, 2) &&
@@ -165,8 +167,8 @@ bool IsCanonicalLine(std::string_view line) {
   }
   const std::string_view values = line.substr(20);
   const std::size_t space = values.find(' ');
-  return space != std::string_view::npos && IsCanonicalValue(values.substr(0, space)) &&
-         IsCanonicalValue(values.substr(space + 1));
+  return space != std::string_view::npos && IsValueAsWritten(values.substr(0, space)) &&
+         IsValueAsWritten(values.substr(space + 1));
 }
 
 bool IsValidRecord(const HistoryRecord& record) {
@@ -180,29 +182,29 @@ void CheckLine(const std::string& raw) {
   FUZZ_CHECK(text.find('\r') == std::string::npos);
 
   const Outcome expected = ReferenceFields(text);
-  const Outcome general = GeneralRules(text);
-  FUZZ_CHECK(general.Converted == expected.Converted);
+  const Outcome rules = FieldRules(text);
+  FUZZ_CHECK(rules.Converted == expected.Converted);
   if (expected.Converted) {
-    FUZZ_CHECK(general.Record == expected.Record);
+    FUZZ_CHECK(rules.Record == expected.Record);
   } else {
-    FUZZ_CHECK(general.Message == expected.Message);
+    FUZZ_CHECK(rules.Message == expected.Message);
   }
 
   HistoryRecord fast;
   const ExactText exactRaw(raw);
-  if (ParseStandardHistoryLine(exactRaw.View(), fast)) {
+  if (ParseStandardLine(exactRaw.View(), fast)) {
     FUZZ_CHECK(expected.Converted && fast == expected.Record);
   }
 
   if (!expected.Converted) return;
-  if (IsCanonicalLine(text)) FUZZ_CHECK(WrittenLine(expected.Record) == text + "\r\n");
+  if (IsLineAsWritten(text)) FUZZ_CHECK(WrittenLine(expected.Record) == text + "\r\n");
   if (IsValidRecord(expected.Record)) {
     const std::string written = WrittenLine(expected.Record);
     FUZZ_CHECK(written.ends_with("\r\n"));
     const std::string back(written, 0, written.size() - 2);
-    FUZZ_CHECK(GeneralRules(back).Record == expected.Record);
+    FUZZ_CHECK(FieldRules(back).Record == expected.Record);
     HistoryRecord again;
-    if (ParseStandardHistoryLine(written, again)) FUZZ_CHECK(again == expected.Record);
+    if (ParseStandardLine(written, again)) FUZZ_CHECK(again == expected.Record);
   }
 }
 
@@ -227,50 +229,55 @@ Conversion ReferenceConversion(const Lines& lines) {
   return conversion;
 }
 
-void CollectRecords(void* context, RecordBlock& block) {
-  auto& records = *static_cast<std::vector<HistoryRecord>*>(context);
-  for (std::size_t i = 0; i < block.Count; ++i) {
-    records.push_back(DecodeHistoryRecord(block.Data + i * kHistoryRecordSize));
+// A block that keeps the records it is handed, in order.
+struct CollectedRecords final : RecordBlock {
+  explicit CollectedRecords(std::size_t capacity) : RecordBlock(capacity) {}
+
+  void HandOn() override {
+    for (std::size_t i = 0; i < Count; ++i) {
+      Records.push_back(DecodeHistoryRecord(Data.get() + i * kHistoryRecordSize));
+    }
+    Count = 0;
   }
-  block.Count = 0;
-}
+
+  std::vector<HistoryRecord> Records;
+};
 
 Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capacity,
                       std::size_t blockCapacity) {
-  MemoryTextSource source{data, step};
-  TextLineReader reader;
-  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
-  std::vector<unsigned char> room(blockCapacity * kHistoryRecordSize);
+  MemoryTextSource source(data, step);
+  TextLineReader reader(source, capacity);
+  CollectedRecords block(blockCapacity);
   Conversion conversion;
-  RecordBlock block{room.data(), blockCapacity, 0, CollectRecords, &conversion.Records};
   try {
     ConvertHistoryLines(reader, block);
   } catch (const EConvertError& error) {
     conversion.Failed = true;
     conversion.Message = error.Message();
   }
-  CollectRecords(&conversion.Records, block);
+  block.HandOn();
+  conversion.Records = std::move(block.Records);
   return conversion;
 }
 
 }  // namespace
 
-// The two readers of common lines, with and without the wider instructions, stop at the same
-// line with the same records, whatever room the block has.
-void CheckCommonLineReaders(std::string_view bytes) {
+// The two readers of short standard lines, with and without the wider instructions, stop at
+// the same line with the same records, whatever room the block has.
+void CheckShortStandardLinesReaders(std::string_view bytes) {
   if (bytes.size() < kStandardLineReach) return;
   const char* const last = bytes.data() + bytes.size() - kStandardLineReach;
   for (const std::size_t room : {1, 5, 4096}) {
-    std::vector<unsigned char> wide(room * kHistoryRecordSize);
+    std::vector<unsigned char> used(room * kHistoryRecordSize);
     std::vector<unsigned char> portable(room * kHistoryRecordSize);
-    std::size_t wideCount = 0;
+    std::size_t usedCount = 0;
     std::size_t portableCount = 0;
-    const char* wideEnd = ParseCommonLines(bytes.data(), last, wide.data(), room, wideCount);
+    const char* usedEnd = ParseShortStandardLines(bytes.data(), last, used.data(), room, usedCount);
     const char* portableEnd =
-        ParseCommonLinesPortable(bytes.data(), last, portable.data(), room, portableCount);
-    FUZZ_CHECK(wideEnd == portableEnd);
-    FUZZ_CHECK(wideCount == portableCount);
-    FUZZ_CHECK(std::memcmp(wide.data(), portable.data(), wideCount * kHistoryRecordSize) == 0);
+        ParseShortStandardLinesPortable(bytes.data(), last, portable.data(), room, portableCount);
+    FUZZ_CHECK(usedEnd == portableEnd);
+    FUZZ_CHECK(usedCount == portableCount);
+    FUZZ_CHECK(std::memcmp(used.data(), portable.data(), usedCount * kHistoryRecordSize) == 0);
   }
 }
 
@@ -298,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const std::string& line : raw) CheckLine(line);
-  CheckCommonLineReaders(bytes);
+  CheckShortStandardLinesReaders(bytes);
 
   const Conversion expectedConversion = ReferenceConversion(expected);
   const Reading conversions[] = {{1, 2}, {7, 64}, {13, 100}, {size + 1, 1 << 16}};

@@ -8,6 +8,7 @@
 #include "ConverterErrors.h"
 #include "FileNameRules.h"
 #include "HistoryLineText.h"
+#include "HistoryLineTextFast.h"
 #include "MyTime.h"
 #include "OutputFile.h"
 #include "Platform.h"
@@ -76,16 +77,15 @@ void WriteLines(TextOutput& output) {
 void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextSettings& settings) {
   // Room for one more line, and for what its writing may overwrite past its end.
   const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
-  HistoryLineFormat format;
-  StartHistoryLineFormat(format, settings);
+  HistoryLineFormat format(settings);
   for (;;) {
     // The lines formed so far leave before the record file is read again, so that they are
     // in the output while the read goes on, and a stop meanwhile loses none of them.
-    if (!RecordsBuffered(input)) WriteLines(output);
+    if (!input.RecordsBuffered()) WriteLines(output);
     // As many records as the text buffer has room for the lines of.
     const std::size_t most = (output.Capacity - output.Used - room) / room + 1;
     std::size_t count = 0;
-    const unsigned char* bytes = NextRecords(input, most, count);
+    const unsigned char* bytes = input.NextRecords(most, count);
     StopIfRequested();
     if (bytes == nullptr) return;
     char* const buffer = output.Buffer.get();
@@ -112,10 +112,11 @@ void ConvertRecordFile(const std::string& name) {
   WriteProgressLine(name, outputName);
 
   const TimeTextSettings& settings = ActiveTimeTextSettings();
-  RecordFileReader records;
-  StartRecordFileReader(records, input.Handle);
+  RecordFileReader records(input.Handle);
   TextOutput text;
   text.File = output.Handle;
+  // The front end lets two arguments through only as "-p" and the file specification, so
+  // their count alone says whether lines are echoed, with no option handed to each conversion.
   text.Echo = ArgumentCount() == 2;
   text.Capacity = kTextPerWrite + LongestHistoryLine(settings) + kHistoryLineOverrun;
   text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);

@@ -8,30 +8,33 @@
 
 #include "DecimalText.h"
 #include "ErrorAssertions.h"
-#include "IntegerText.h"
+#include "HistoryLineTextFast.h"
 #include "MyDateTimeUtils.h"
 
 namespace {
 
+// The line of the safe writer, which writes nothing past it: the guard after it stays whole.
 std::string LineOf(const HistoryRecord& record, const TimeTextSettings& settings) {
-  std::string line(LongestHistoryLine(settings), '\0');
+  const std::size_t longest = LongestHistoryLine(settings);
+  std::string line(longest + 8, '#');
   char* end = FormatHistoryLine(line.data(), record, settings);
   const auto length = static_cast<std::size_t>(end - line.data());
-  EXPECT_LE(length, line.size());
+  EXPECT_LE(length, longest);
+  EXPECT_EQ(line.substr(length), std::string(line.size() - length, '#'));
   line.resize(length);
   return line;
 }
 
-// The same records written one after another with a HistoryLineFormat, as the conversion
-// writes them, each into room of the longest line and the overrun, with a guard after it.
+// The same records written one after another by the fast writer with one HistoryLineFormat, as
+// the conversion writes them, each into room of the longest line and the overrun, with a guard
+// after it.
 std::string LinesOf(const std::vector<HistoryRecord>& records, const TimeTextSettings& settings) {
-  HistoryLineFormat format;
-  StartHistoryLineFormat(format, settings);
+  HistoryLineFormat format(settings);
   const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
   std::string lines;
   for (const HistoryRecord& record : records) {
     std::string buffer(room + 8, '#');
-    char* end = FormatHistoryLine(buffer.data(), record, format);
+    char* end = FormatHistoryLineFast(buffer.data(), record, format);
     EXPECT_EQ(buffer.substr(room), "########");
     lines.append(buffer.data(), end);
   }
@@ -168,9 +171,8 @@ TEST(FormatHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
   for (std::size_t i = 0; i < std::size(records); ++i) {
     EncodeHistoryRecord(records[i], bytes + i * kHistoryRecordSize);
   }
-  HistoryLineFormat format;
   const TimeTextSettings settings = Clock24();
-  StartHistoryLineFormat(format, settings);
+  HistoryLineFormat format(settings);
   std::string buffer(4 * (LongestHistoryLine(settings) + kHistoryLineOverrun), '#');
   char* out = buffer.data();
   EXPECT_EQ(MessageOf<EConvertError>([&] { FormatHistoryLines(out, bytes, 4, format); }),

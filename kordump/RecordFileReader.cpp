@@ -4,55 +4,46 @@
 
 #include "ConverterErrors.h"
 
-namespace {
+RecordFileReader::RecordFileReader(FileHandle file, std::size_t capacity, FileSizeFunction sizeOf)
+    : file_(file),
+      sizeOf_(sizeOf),
+      capacity_(capacity == 0 ? 1 : capacity),
+      // Every byte is read into before it is looked at: no need to clear the buffer first.
+      buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ * kHistoryRecordSize)) {}
 
 // Refills the buffer with the whole records the file now holds beyond those read. False at
 // the end.
-bool ReadRecords(RecordFileReader& reader) {
-  if (reader.ShortRead) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  const std::uint64_t recordsInFile = reader.SizeOf(reader.File) / kHistoryRecordSize;
-  const std::uint64_t recordsRead = reader.Position / kHistoryRecordSize;
+bool RecordFileReader::ReadRecords() {
+  if (shortRead_) RaiseInOutError(InOutCode::kReadBeyondEnd);
+  const std::uint64_t recordsInFile = sizeOf_(file_) / kHistoryRecordSize;
+  const std::uint64_t recordsRead = position_ / kHistoryRecordSize;
   if (recordsRead >= recordsInFile) return false;
-  const std::uint64_t wanted =
-      std::min<std::uint64_t>(recordsInFile - recordsRead, reader.Capacity);
+  const std::uint64_t wanted = std::min<std::uint64_t>(recordsInFile - recordsRead, capacity_);
   const std::size_t bytesWanted = static_cast<std::size_t>(wanted) * kHistoryRecordSize;
-  char* buffer = reinterpret_cast<char*>(reader.Buffer.get());
+  char* buffer = reinterpret_cast<char*>(buffer_.get());
   std::size_t got = 0;
   while (got < bytesWanted) {
-    const std::size_t step = ReadFromFile(reader.File, buffer + got, bytesWanted - got);
+    const std::size_t step = ReadFromFile(file_, buffer + got, bytesWanted - got);
     if (step == 0) break;
     got += step;
   }
-  reader.Position += got;
-  reader.Count = got / kHistoryRecordSize;
-  reader.Next = 0;
-  if (got < bytesWanted) reader.ShortRead = true;
-  if (reader.Count == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
+  position_ += got;
+  count_ = got / kHistoryRecordSize;
+  next_ = 0;
+  if (got < bytesWanted) shortRead_ = true;
+  if (count_ == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
   return true;
 }
 
-}  // namespace
-
-void StartRecordFileReader(RecordFileReader& reader, FileHandle file, std::size_t capacity) {
-  reader.File = file;
-  reader.Position = 0;
-  reader.Capacity = capacity == 0 ? 1 : capacity;
-  // Every byte is read into before it is looked at: no need to clear the buffer first.
-  reader.Buffer =
-      std::make_unique_for_overwrite<unsigned char[]>(reader.Capacity * kHistoryRecordSize);
-  reader.Count = reader.Next = 0;
-  reader.ShortRead = false;
+const unsigned char* RecordFileReader::NextRecord() {
+  if (next_ == count_ && !ReadRecords()) return nullptr;
+  return buffer_.get() + next_++ * kHistoryRecordSize;
 }
 
-const unsigned char* NextRecord(RecordFileReader& reader) {
-  if (reader.Next == reader.Count && !ReadRecords(reader)) return nullptr;
-  return reader.Buffer.get() + reader.Next++ * kHistoryRecordSize;
-}
-
-const unsigned char* NextRecords(RecordFileReader& reader, std::size_t most, std::size_t& count) {
-  if (reader.Next == reader.Count && !ReadRecords(reader)) return nullptr;
-  count = std::min(most, reader.Count - reader.Next);
-  const unsigned char* first = reader.Buffer.get() + reader.Next * kHistoryRecordSize;
-  reader.Next += count;
+const unsigned char* RecordFileReader::NextRecords(std::size_t most, std::size_t& count) {
+  if (next_ == count_ && !ReadRecords()) return nullptr;
+  count = std::min(most, count_ - next_);
+  const unsigned char* first = buffer_.get() + next_ * kHistoryRecordSize;
+  next_ += count;
   return first;
 }

@@ -44,7 +44,7 @@ std::vector<int> TakeRecords(RecordFileReader& reader, int most, std::size_t blo
     const std::size_t wanted = std::min(block, static_cast<std::size_t>(most) - seconds.size());
     std::size_t count = 1;
     const unsigned char* bytes =
-        block == 0 ? NextRecord(reader) : NextRecords(reader, wanted, count);
+        block == 0 ? reader.NextRecord() : reader.NextRecords(wanted, count);
     if (bytes == nullptr) break;
     EXPECT_LE(count, std::max<std::size_t>(wanted, 1));
     for (std::size_t i = 0; i < count; ++i) {
@@ -67,12 +67,11 @@ TEST(RecordFileReader, WholeRecordsOnlyInBlocksOfAnySize) {
       RecordFile file("whole");
       file.Append(0, 10, 15);
       const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-      RecordFileReader reader;
-      StartRecordFileReader(reader, handle, capacity);
+      RecordFileReader reader(handle, capacity);
       EXPECT_EQ(TakeRecords(reader, 100, block), Range(0, 10));
-      EXPECT_EQ(NextRecord(reader), nullptr);
+      EXPECT_EQ(reader.NextRecord(), nullptr);
       std::size_t count = 0;
-      EXPECT_EQ(NextRecords(reader, 5, count), nullptr);
+      EXPECT_EQ(reader.NextRecords(5, count), nullptr);
       CloseFile(handle);
     }
   }
@@ -82,8 +81,7 @@ TEST(RecordFileReader, RecordsAppendedMeanwhileAreReadToo) {
   RecordFile file("appended");
   file.Append(0, 4);
   const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-  RecordFileReader reader;
-  StartRecordFileReader(reader, handle, 4);
+  RecordFileReader reader(handle, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
   file.Append(4, 6);
   EXPECT_EQ(TakeRecords(reader, 100, 3), Range(4, 6));
@@ -108,17 +106,15 @@ TEST(RecordFileReader, FileShortenedMeanwhileFailsWithReadBeyondEnd) {
     RecordFile file("shortened");
     file.Append(0, 8);
     const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-    RecordFileReader reader;
-    StartRecordFileReader(reader, handle, 4);
+    RecordFileReader reader(handle, 4, SizeThenCut);
     EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
-    reader.SizeOf = SizeThenCut;
     fileToCut = &file;
     cutTo = cut;
     // The whole records the file still delivers come first, then the read beyond its end.
     const int left = cut > 4 * kHistoryRecordSize ? 1 : 0;
     EXPECT_EQ(TakeRecords(reader, left), Range(4, left));
     try {
-      NextRecord(reader);
+      reader.NextRecord();
       ADD_FAILURE() << "nothing raised";
     } catch (const EInOutError& error) {
       EXPECT_EQ(error.Code(), 100);
@@ -133,8 +129,7 @@ TEST(RecordFileReader, FileShortenedBeforeItsSizeIsAskedEndsEarly) {
   RecordFile file("cut-before");
   file.Append(0, 8);
   const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-  RecordFileReader reader;
-  StartRecordFileReader(reader, handle, 4);
+  RecordFileReader reader(handle, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
   std::filesystem::resize_file(file.Path, 6 * kHistoryRecordSize + 8);
   EXPECT_EQ(TakeRecords(reader, 100), Range(4, 2));

@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "HistoryLineFields.h"
+#include "StandardLines.h"
 #include "Structs.h"
 
 namespace {
 
 void AddRecord(RecordBlock& block, const HistoryRecord& record) {
-  EncodeHistoryRecord(record, block.Data + block.Count * kHistoryRecordSize);
-  if (++block.Count == block.Capacity) block.HandOn(block.Context, block);
+  EncodeHistoryRecord(record, block.Data.get() + block.Count * kHistoryRecordSize);
+  if (++block.Count == block.Capacity) block.HandOn();
 }
 
 // Converts the standard lines that stand whole in the reader's buffer, straight from it, up to
@@ -26,13 +27,14 @@ void ConvertStandardLines(TextLineReader& reader, RecordBlock& block) {
   for (;;) {
     const std::size_t room = block.Capacity - block.Count;
     std::size_t count = 0;
-    line = ParseCommonLines(line, last, block.Data + block.Count * kHistoryRecordSize, room, count);
+    line = ParseShortStandardLines(line, last, block.Data.get() + block.Count * kHistoryRecordSize,
+                                   room, count);
     block.Count += count;
     if (count == room) {
-      block.HandOn(block.Context, block);
+      block.HandOn();
       continue;
     }
-    // A standard line of another form, a line of no standard shape, or the end of the bytes.
+    // A standard line that is not short, a line of no standard shape, or the end of the bytes.
     if (line > last) break;
     const char* next = ParseStandardLineAt(line, record);
     if (next == nullptr) break;
@@ -44,6 +46,11 @@ void ConvertStandardLines(TextLineReader& reader, RecordBlock& block) {
 
 }  // namespace
 
+RecordBlock::RecordBlock(std::size_t capacity)
+    // Every record is written before it is handed on: no need to clear the room first.
+    : Data(std::make_unique_for_overwrite<unsigned char[]>(capacity * kHistoryRecordSize)),
+      Capacity(capacity) {}
+
 void ConvertHistoryLines(TextLineReader& reader, RecordBlock& block) {
   std::string_view raw;
   std::string storage;
@@ -52,7 +59,7 @@ void ConvertHistoryLines(TextLineReader& reader, RecordBlock& block) {
     ConvertStandardLines(reader, block);
     // The line that is not standard, or that stands near the end of the bytes read.
     if (!ReadRawLine(reader, raw)) return;
-    if (!ParseStandardHistoryLine(raw, record)) record = ParseHistoryLine(LineText(raw, storage));
+    if (!ParseStandardLine(raw, record)) record = ParseHistoryLine(LineText(raw, storage));
     AddRecord(block, record);
   }
 }

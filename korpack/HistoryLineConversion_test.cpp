@@ -29,11 +29,10 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
              << outcome.Message << "'";
 }
 
-// Every line through the reader and the general field rules alone, one line at a time.
+// Every line through the reader and the field rules alone, one line at a time.
 Outcome ConvertLineByLine(const std::string& text) {
-  MemoryTextSource source{text, text.size() + 1};
-  TextLineReader reader;
-  StartTextLineReader(reader, ReadMemoryText, &source, 1 << 16);
+  MemoryTextSource source(text, text.size() + 1);
+  TextLineReader reader(source, 1 << 16);
   Outcome outcome;
   std::string_view raw;
   std::string storage;
@@ -49,31 +48,36 @@ Outcome ConvertLineByLine(const std::string& text) {
   return outcome;
 }
 
-void CollectRecords(void* context, RecordBlock& block) {
-  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(block.Data),
-                                             block.Count * kHistoryRecordSize);
-  block.Count = 0;
-}
+// A block that keeps the record bytes it is handed, in order.
+struct CollectedRecords final : RecordBlock {
+  explicit CollectedRecords(std::size_t capacity) : RecordBlock(capacity) {}
+
+  void HandOn() override {
+    Bytes.append(reinterpret_cast<const char*>(Data.get()), Count * kHistoryRecordSize);
+    Count = 0;
+  }
+
+  std::string Bytes;
+};
 
 Outcome Convert(const std::string& text, std::size_t step, std::size_t capacity,
                 std::size_t blockRecords) {
-  MemoryTextSource source{text, step};
-  TextLineReader reader;
-  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
+  MemoryTextSource source(text, step);
+  TextLineReader reader(source, capacity);
   Outcome outcome;
-  std::vector<unsigned char> data(blockRecords * kHistoryRecordSize);
-  RecordBlock block{data.data(), blockRecords, 0, CollectRecords, &outcome.Records};
+  CollectedRecords block(blockRecords);
   try {
     ConvertHistoryLines(reader, block);
   } catch (const EConvertError& error) {
     outcome.Message = error.Message();
   }
-  CollectRecords(&outcome.Records, block);
+  block.HandOn();
+  outcome.Records = block.Bytes;
   return outcome;
 }
 
-// Lines of every kind: common standard lines, standard lines of the other forms (a sign, nine
-// digits), lines off the standard shape that convert, lines that fail, and the bytes that the
+// Lines of every kind: short standard lines, standard lines that are not short (a sign, nine
+// digits), lines of no standard shape that convert, lines that fail, and the bytes that the
 // reading rules treat specially.
 std::string RandomLine(std::mt19937& random) {
   auto digits = [&](int count) {
@@ -87,27 +91,27 @@ std::string RandomLine(std::mt19937& random) {
     if (kind == 1) return digits(9);
     return digits(1 + static_cast<int>(random() % 8));
   };
-  const std::string fixed = digits(2) + "/" + digits(2) + "/" + digits(4) + " " + digits(2) + ":" +
-                            digits(2) + ":" + digits(2) + " ";
+  const std::string timeStamp = digits(2) + "/" + digits(2) + "/" + digits(4) + " " + digits(2) +
+                                ":" + digits(2) + ":" + digits(2) + " ";
   switch (random() % 16) {
     case 0:
       return "18.08.2009 14.05.09 " + value() + "  " + value() + " \t";
     case 1:
-      return fixed + value() + " " + value() + "\r\r";
+      return timeStamp + value() + " " + value() + "\r\r";
     case 2:
-      return fixed + value() + "\r " + value();
+      return timeStamp + value() + "\r " + value();
     case 3:
-      return fixed + "+" + digits(3) + " $" + digits(2);
+      return timeStamp + "+" + digits(3) + " $" + digits(2);
     case 4:
-      return fixed + value() + " " + value() + "\x1a" + fixed;
+      return timeStamp + value() + " " + value() + "\x1a" + timeStamp;
     case 5:
-      return fixed + digits(2) + "\x80" + " " + digits(3);
+      return timeStamp + digits(2) + "\x80" + " " + digits(3);
     case 6:
       return "18/08/2009 14:05:09 " + digits(12) + " 1";
     case 7:
-      return fixed + value();
+      return timeStamp + value();
     default:
-      return fixed + value() + " " + value() + (random() % 2 ? "\r" : "");
+      return timeStamp + value() + " " + value() + (random() % 2 ? "\r" : "");
   }
 }
 
@@ -117,7 +121,7 @@ TEST(HistoryLineConversion, GivesTheRecordsAndTheFailureOfTheLineByLineRules) {
     std::string content;
     const int lines = static_cast<int>(random() % 400);
     for (int line = 0; line < lines; ++line) {
-      // Mostly common lines, with a stray line now and then.
+      // Mostly short standard lines, with a stray line now and then.
       if (random() % 8 == 0) {
         content += RandomLine(random);
       } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ErrorAssertions.h"
+#include "StandardLines.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct LineCase {
   std::string Line;      // as read: carriage returns still in it
   HistoryRecord Record;  // the record, where Message is empty
   std::string Message;   // the EConvertError message, or empty
-  bool Standard;         // the standard shape, which the fast path takes
+  bool Standard;         // a standard line, which the fast reader takes
 };
 
 const LineCase kCases[] = {
@@ -42,7 +43,7 @@ const LineCase kCases[] = {
     {"18/08/2009 14:05:09 1 123456789\r", {20090818, 50709, 1, 123456789}, "", true},
     {"18/08/2009 14:05:09 -1 2", {20090818, 50709, -1, 2}, "", true},
     {"18/08/2009 14:05:09 1 -2", {20090818, 50709, 1, -2}, "", true},
-    // Lines the fast path leaves to the general rules.
+    // Lines the fast reader leaves to the field rules.
     {"18/08/2009 14:05:09 8712 8715 ", kStandard, "", false},
     {"18/08/2009 14:05:09 8712 8715\t", kStandard, "", false},
     {"18/08/2009 14:05:09 8712   8715", kStandard, "", false},
@@ -101,7 +102,7 @@ const LineCase kCases[] = {
     {"18/08/2009 14:05:09 8712 87x5", {}, "'87x5'", false},
 };
 
-TEST(HistoryLine, GeneralRulesGiveTheRecordOrTheFirstFailingField) {
+TEST(HistoryLine, FieldRulesGiveTheRecordOrTheFirstFailingField) {
   for (const LineCase& c : kCases) {
     if (c.Standard || c.Line.find('\r') != std::string::npos) continue;
     SCOPED_TRACE(c.Line);
@@ -114,11 +115,11 @@ TEST(HistoryLine, GeneralRulesGiveTheRecordOrTheFirstFailingField) {
   }
 }
 
-TEST(HistoryLine, FastPathTakesExactlyTheStandardShapeAndAgreesWithTheGeneralRules) {
+TEST(HistoryLine, FastReaderTakesExactlyTheStandardLinesAndAgreesWithTheFieldRules) {
   for (const LineCase& c : kCases) {
     SCOPED_TRACE(c.Line);
     HistoryRecord fast{-7, -7, -7, -7};
-    EXPECT_EQ(ParseStandardHistoryLine(c.Line, fast), c.Standard);
+    EXPECT_EQ(ParseStandardLine(c.Line, fast), c.Standard);
     if (!c.Standard) continue;
     EXPECT_EQ(fast, c.Record);
     std::string text = c.Line;
@@ -135,16 +136,16 @@ std::string InBuffer(const std::string& line, const std::string& after) {
   return text;
 }
 
-// The common form that ParseCommonLines takes: standard, without a sign, values of at most
-// eight digits that take with the space between them at most sixteen characters.
-bool IsCommonForm(const LineCase& c) {
+// A short standard line, which ParseShortStandardLines takes: standard, without a sign, values
+// of at most eight digits that take with the space between them at most sixteen characters.
+bool IsShortStandardLine(const LineCase& c) {
   if (!c.Standard || c.Line.find('-') != std::string::npos) return false;
   const std::size_t space = c.Line.find(' ', 20);
   const std::size_t end = std::min(c.Line.find('\r'), c.Line.size());
   return space - 20 <= 8 && end - space - 1 <= 8 && end - 20 <= 16;
 }
 
-TEST(HistoryLine, FastPathInTheReadBufferTakesExactlyTheStandardShape) {
+TEST(HistoryLine, FastReaderInTheReadBufferTakesExactlyTheStandardLines) {
   for (const LineCase& c : kCases) {
     // Each line as read, and where it has none, with a CR before its line feed as well.
     std::vector<std::string> lines = {c.Line};
@@ -162,26 +163,26 @@ TEST(HistoryLine, FastPathInTheReadBufferTakesExactlyTheStandardShape) {
   }
 }
 
-using CommonLinesFunction = const char* (*)(const char*, const char*, unsigned char*, std::size_t,
-                                            std::size_t&);
+using ShortStandardLinesReader = const char* (*)(const char*, const char*, unsigned char*,
+                                                 std::size_t, std::size_t&);
 
-// The loop the conversion uses, and the one without SSE2 (the same on targets without it).
-const CommonLinesFunction kCommonLineReaders[] = {ParseCommonLines, ParseCommonLinesPortable};
+// The reader the conversion uses, and the portable one (the same on targets without SSE2).
+const ShortStandardLinesReader kShortStandardLinesReaders[] = {ParseShortStandardLines,
+                                                               ParseShortStandardLinesPortable};
 
-TEST(HistoryLine, CommonLinesRunTakesTheCommonFormAndStopsBeforeAnyOther) {
+TEST(HistoryLine, ShortStandardLinesReaderTakesThemAndStopsBeforeAnyOther) {
   for (const LineCase& c : kCases) {
-    for (const CommonLinesFunction ParseCommonLines : kCommonLineReaders) {
+    for (const ShortStandardLinesReader read : kShortStandardLinesReaders) {
       SCOPED_TRACE(c.Line);
-      // The line three times, then a line that no fast path takes.
+      // The line three times, then a line that the fast reader does not take.
       std::string line = c.Line;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const std::string repeated = line + "\r\n" + line + "\n" + line + "\r\n";
       const std::string text = InBuffer(repeated + "x", "");
       unsigned char records[4 * kHistoryRecordSize] = {};
       std::size_t count = 99;
-      const char* stop =
-          ParseCommonLines(text.data(), text.data() + repeated.size() + 1, records, 4, count);
-      if (!IsCommonForm(c)) {
+      const char* stop = read(text.data(), text.data() + repeated.size() + 1, records, 4, count);
+      if (!IsShortStandardLine(c)) {
         EXPECT_EQ(count, 0u);
         EXPECT_EQ(stop, text.data());
         continue;
@@ -192,17 +193,17 @@ TEST(HistoryLine, CommonLinesRunTakesTheCommonFormAndStopsBeforeAnyOther) {
         EXPECT_EQ(DecodeHistoryRecord(records + i * kHistoryRecordSize), c.Record);
       }
       // No more records than there is room for; the rest stays for the next call.
-      stop = ParseCommonLines(text.data(), text.data() + repeated.size(), records, 2, count);
+      stop = read(text.data(), text.data() + repeated.size(), records, 2, count);
       EXPECT_EQ(count, 2u);
       EXPECT_EQ(stop, text.data() + repeated.find('\n', repeated.find('\n') + 1) + 1);
     }
   }
 }
 
-// Runs of common lines of every length, with now and then a line of another form or one cut
-// short, and every way for a run to end: at the room for records, at the last start allowed,
-// at another line.
-TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
+// Runs of short standard lines of every length, mostly same-layout lines, with now and then a
+// line of another form or one cut short, and every way for a run to end: at the room for
+// records, at the last start allowed, at another line.
+TEST(HistoryLine, ShortStandardLinesReadersAgreeWithAndWithoutSse2) {
   std::mt19937 random(20090818);
   auto digits = [&](unsigned count) {
     std::string text;
@@ -215,7 +216,7 @@ TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
     unsigned length1 = 0;
     unsigned length2 = 0;
     for (unsigned i = 0; i < lines; ++i) {
-      // Lines mostly keep the lengths of the line before, as in a history.
+      // Mostly same-layout lines, as in a history.
       if (i == 0 || random() % 3 == 0) {
         length1 = 1 + random() % 9;
         length2 = 1 + random() % 9;
@@ -259,8 +260,9 @@ TEST(HistoryLine, CommonLinesRunsAgreeWithAndWithoutSse2) {
     std::size_t usedCount = 99;
     std::size_t portableCount = 98;
     SCOPED_TRACE(testing::Message() << "round " << round);
-    EXPECT_EQ(ParseCommonLines(text.data(), last, used.data(), room, usedCount),
-              ParseCommonLinesPortable(text.data(), last, portable.data(), room, portableCount));
+    EXPECT_EQ(
+        ParseShortStandardLines(text.data(), last, used.data(), room, usedCount),
+        ParseShortStandardLinesPortable(text.data(), last, portable.data(), room, portableCount));
     EXPECT_EQ(usedCount, portableCount);
     EXPECT_TRUE(
         std::equal(used.begin(), used.begin() + usedCount * kHistoryRecordSize, portable.begin()));

@@ -16,8 +16,7 @@ bool Refill(TextLineReader& reader) {
   }
   reader.Begin = 0;
   reader.End = kept;
-  const std::size_t got =
-      reader.Source(reader.Context, reader.Buffer.get() + kept, reader.Capacity - kept);
+  const std::size_t got = reader.Source.Read(reader.Buffer.get() + kept, reader.Capacity - kept);
   if (got == 0) {
     reader.DataEnded = true;
     return false;
@@ -39,20 +38,11 @@ bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
 
 }  // namespace
 
-void StartTextLineReader(TextLineReader& reader, TextSource source, void* context,
-                         std::size_t capacity) {
-  reader.Source = source;
-  reader.Context = context;
-  capacity = capacity < 2 ? 2 : capacity;
-  if (reader.Buffer == nullptr || reader.Capacity != capacity) {
-    // Every byte is read into before it is looked at: no need to clear the buffer first.
-    reader.Buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    reader.Capacity = capacity;
-  }
-  reader.Begin = reader.End = 0;
-  reader.DataEnded = false;
-  reader.Pending.clear();
-}
+TextLineReader::TextLineReader(TextSource& source, std::size_t capacity)
+    : Source(source),
+      Capacity(capacity < 2 ? 2 : capacity),
+      // Every byte is read into before it is looked at: no need to clear the buffer first.
+      Buffer(std::make_unique_for_overwrite<char[]>(Capacity)) {}
 
 bool ReadRawLine(TextLineReader& reader, std::string_view& raw) {
   reader.Pending.clear();

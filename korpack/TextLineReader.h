@@ -11,26 +11,31 @@
 #include <string>
 #include <string_view>
 
-// Where the reader's bytes come from: fills `buffer` with up to `size` bytes and gives how many
-// it stored, 0 at the end.
-using TextSource = std::size_t (*)(void* context, char* buffer, std::size_t size);
+// Where the reader's bytes come from.
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
 
-struct TextLineReader {
-  TextSource Source = nullptr;
-  void* Context = nullptr;
-  std::unique_ptr<char[]> Buffer;
-  std::size_t Capacity = 0;
-  std::size_t Begin = 0;    // first byte not yet taken
-  std::size_t End = 0;      // end of the bytes read
-  bool DataEnded = false;   // nothing more will be read: end of data or a Ctrl-Z
-  std::string Pending;      // start of a line that began before the bytes now in the buffer
-  std::string LineStorage;  // text of a line that cannot be viewed in the buffer
+  // Fills `buffer` with up to `size` bytes and gives how many it stored, 0 at the end.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
+// The bytes asked for in one read: many lines, so that most lines are read straight from the
+// buffer and the system is called once for all of them, not once a line.
 inline constexpr std::size_t kTextReadSize = 256 << 10;
 
-void StartTextLineReader(TextLineReader& reader, TextSource source, void* context,
-                         std::size_t capacity = kTextReadSize);
+struct TextLineReader {
+  // Reads from `source`, at most `capacity` bytes at a time (2 where fewer are asked for).
+  explicit TextLineReader(TextSource& source, std::size_t capacity = kTextReadSize);
+
+  TextSource& Source;
+  const std::size_t Capacity;
+  std::unique_ptr<char[]> Buffer;
+  std::size_t Begin = 0;   // first byte not yet taken
+  std::size_t End = 0;     // end of the bytes read
+  bool DataEnded = false;  // nothing more will be read: end of data or a Ctrl-Z
+  std::string Pending;     // start of a line that began before the bytes now in the buffer
+};
 
 // Takes the next line, its line feed consumed, carriage returns still in it. The view stays
 // valid until the next call. False at the end of the input.

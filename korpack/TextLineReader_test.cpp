@@ -15,9 +15,8 @@ using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
 Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity) {
-  MemoryTextSource source{text, step};
-  TextLineReader reader;
-  StartTextLineReader(reader, ReadMemoryText, &source, capacity);
+  MemoryTextSource source(text, step);
+  TextLineReader reader(source, capacity);
   Lines lines;
   std::string_view raw;
   std::string storage;

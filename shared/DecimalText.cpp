@@ -1,15 +1,40 @@
 #include "DecimalText.h"
 
-char* AppendIntegerText(char* out, int32_t value) {
-  uint32_t magnitude = static_cast<uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0u - magnitude;
+#include <cstring>
+
+#include "DecimalTextFast.h"
+
+namespace decimal_text {
+
+namespace {
+
+constexpr NumberTexts MakeNumberTexts() {
+  NumberTexts table{};
+  for (uint32_t n = 0; n < 10000; ++n) {
+    const char digits[4] = {static_cast<char>('0' + n / 1000),
+                            static_cast<char>('0' + n / 100 % 10),
+                            static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    const uint32_t count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    for (uint32_t i = 0; i < 4; ++i) {
+      table.FourDigits[n][i] = digits[i];
+      if (i < count) table.Short[n][i] = digits[4 - count + i];
+    }
+    table.Short[n][7] = static_cast<char>(count);
   }
-  return AppendDecimalDigits(out, magnitude);
+  return table;
+}
+
+}  // namespace
+
+constexpr NumberTexts kNumberTexts = MakeNumberTexts();
+
+}  // namespace decimal_text
+
+char* AppendIntegerText(char* out, int32_t value) {
+  return decimal_text::AppendIntegerDigits<true>(out, value);
 }
 
 std::string IntegerToText(int32_t value) {
-  char digits[12];
-  return std::string(digits, AppendIntegerText(digits, value));
+  char text[decimal_text::kLongestIntegerText + kIntegerTextFastOverrun];
+  return std::string(text, AppendIntegerTextFast(text, value));
 }

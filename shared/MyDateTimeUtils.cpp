@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "DecimalText.h"
-#include "IntegerText.h"
+#include "DecimalTextFast.h"
 
 namespace {
 

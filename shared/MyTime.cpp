@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ConverterErrors.h"
-#include "DecimalText.h"
+#include "DecimalTextFast.h"
 #include "IntegerText.h"
 
 namespace {
@@ -47,10 +47,6 @@ double SecondsToTime(int32_t seconds) {
   return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / 86400000.0;
 }
 
-bool HasFixedTimeShape(const TimeTextSettings& settings) {
-  return settings.Clock24 && settings.LeadingZero && settings.Separator.size() == 1;
-}
-
 char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings) {
   CheckTimeOfDay(seconds);
   const auto count = static_cast<uint32_t>(seconds);
@@ -72,11 +68,8 @@ char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& setting
       *out++ = ' ';
     }
   }
-  if (shownHour >= 10 || settings.LeadingZero) {
-    out = AppendTwoDigits(out, shownHour);
-  } else {
-    *out++ = static_cast<char>('0' + shownHour);
-  }
+  out =
+      settings.LeadingZero ? AppendTwoDigits(out, shownHour) : AppendOneOrTwoDigits(out, shownHour);
   const std::string& separator = settings.Separator;
   std::memcpy(out, separator.data(), separator.size());
   out += separator.size();

@@ -45,8 +45,4 @@ std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings)
 // for 8 characters, a space and the longer designator.
 char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings);
 
-// True where every time of day under `settings` has the fixed shape HH?MM?SS with a
-// one-character separator: the shape AppendFixedTimeText (FixedTimeText.h) writes.
-bool HasFixedTimeShape(const TimeTextSettings& settings);
-
 inline constexpr const char* kInvalidTimeEncodeMessage = "Invalid argument to time encode";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ErrorAssertions.h"
-#include "FixedTimeText.h"
+#include "FixedWidthTimeText.h"
 
 namespace {
 
@@ -100,16 +100,19 @@ TEST(SecondsToTimeText, TwelveHourClockAroundNoonAndMidnight) {
   }
 }
 
-TEST(SecondsToTimeText, FixedShapeWriterAgreesWithTheGeneralOne) {
-  const TimeTextSettings settings = Settings(true, true, false, ":");
-  ASSERT_TRUE(HasFixedTimeShape(settings));
-  EXPECT_FALSE(HasFixedTimeShape(Settings(true, false, false, ":")));
-  EXPECT_FALSE(HasFixedTimeShape(Settings(false, true, false, ":")));
-  EXPECT_FALSE(HasFixedTimeShape(Settings(true, true, false, "")));
-  for (int32_t seconds = 0; seconds < 86400; seconds += 7) {
-    char fixed[8];
-    AppendFixedTimeText(fixed, static_cast<uint32_t>(seconds), ':');
-    ASSERT_EQ(std::string(fixed, 8), SecondsToTimeText(seconds, settings)) << seconds;
+TEST(SecondsToTimeText, FixedWidthTimeWriterAgreesWithTheGeneralOne) {
+  EXPECT_FALSE(HasFixedWidthTime(Settings(true, false, false, ":")));
+  EXPECT_FALSE(HasFixedWidthTime(Settings(false, true, false, ":")));
+  EXPECT_FALSE(HasFixedWidthTime(Settings(true, true, false, "")));
+  EXPECT_FALSE(HasFixedWidthTime(Settings(true, true, false, "::")));
+  for (const char separator : {':', '.'}) {
+    const TimeTextSettings settings = Settings(true, true, false, std::string(1, separator));
+    ASSERT_TRUE(HasFixedWidthTime(settings));
+    for (int32_t seconds = 0; seconds < 86400; seconds += 7) {
+      char fixed[8];
+      ASSERT_EQ(AppendFixedWidthTime(fixed, static_cast<uint32_t>(seconds), separator), fixed + 8);
+      ASSERT_EQ(std::string(fixed, 8), SecondsToTimeText(seconds, settings)) << seconds;
+    }
   }
 }
 

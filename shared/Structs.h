@@ -23,12 +23,19 @@ static_assert(sizeof(HistoryRecord) == kHistoryRecordSize, "a record is exactly 
 
 // Writes the record's 16 bytes at `bytes`.
 inline void EncodeHistoryRecord(const HistoryRecord& record, unsigned char* bytes) {
-  const int32_t fields[4] = {record.Date, record.Seconds, record.Value1, record.Value2};
   if constexpr (std::endian::native == std::endian::little) {
-    // The host's own layout is the file's: one copy of the four fields.
-    std::memcpy(bytes, fields, sizeof fields);
+    // The host's own layout is the file's: two stores of eight bytes, two fields each, made
+    // from the registers that hold the fields (the fast reader writes a record per line).
+    const uint64_t dateAndSeconds = static_cast<uint32_t>(record.Date) |
+                                    static_cast<uint64_t>(static_cast<uint32_t>(record.Seconds))
+                                        << 32;
+    const uint64_t values = static_cast<uint32_t>(record.Value1) |
+                            static_cast<uint64_t>(static_cast<uint32_t>(record.Value2)) << 32;
+    std::memcpy(bytes, &dateAndSeconds, sizeof dateAndSeconds);
+    std::memcpy(bytes + 8, &values, sizeof values);
     return;
   }
+  const int32_t fields[4] = {record.Date, record.Seconds, record.Value1, record.Value2};
   for (int field = 0; field < 4; ++field) {
     const auto value = static_cast<uint32_t>(fields[field]);
     bytes[field * 4 + 0] = static_cast<unsigned char>(value);

@@ -1,0 +1,43 @@
+// The fast writing of many history lines, inside kordump's conversion: each line as
+// FormatHistoryLine (HistoryLineText.h) writes it, but from texts kept from the line before,
+// in whole pieces that overwrite bytes past the line's end. Not installed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "HistoryLineText.h"
+#include "MyTime.h"
+#include "Structs.h"
+
+// How many bytes past the end of its line FormatHistoryLineFast may write.
+inline constexpr std::size_t kHistoryLineOverrun = 16;
+
+// What the writing of many lines keeps from one line to the next: the settings, whether their
+// times are fixed-width times (FixedWidthTimeText.h), the text of the last date written and,
+// for fixed-width times, the text of the last date and minute ("DD/MM/YYYY HH:MM:").
+struct HistoryLineFormat {
+  explicit HistoryLineFormat(const TimeTextSettings& settings);
+
+  const TimeTextSettings* Settings;
+  bool FixedWidthTime;
+  char Separator;
+  int32_t Date = 0;
+  char DateText[16] = {};  // the date text of Date and a space
+  std::size_t DateLength = 0;
+  int32_t PrefixDate = 0;
+  uint32_t PrefixMinute = 0;  // minutes since midnight
+  char Prefix[24] = {};       // the date text, a space, the hour and minute and separators
+  std::size_t PrefixLength = 0;
+};
+
+// The line of FormatHistoryLine under the settings of `format`, written faster, with up to
+// kHistoryLineOverrun bytes past its end overwritten.
+char* FormatHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineFormat& format);
+
+// The lines of the `count` records whose bytes stand at `records`, one after another from
+// `out`, each as FormatHistoryLineFast writes it; `out` moves past each line as it is
+// complete, so that where a time is refused it stands after the lines before. The room at
+// `out` is the caller's: the longest line and the overrun for each.
+void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
+                        HistoryLineFormat& format);

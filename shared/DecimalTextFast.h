@@ -1,0 +1,102 @@
+// The inside of DecimalText, for the library's own writers of lines, dates and times: the one
+// table of digits that every decimal text is written from, the one writer of an integer's text
+// (AppendIntegerDigits), whose exact form is DecimalText.h's AppendIntegerText and whose fast
+// form may write past the text's end, and the writers of two digits that leave the check of
+// the number's range to their caller. Not installed: nothing here is part of the library's
+// interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace decimal_text {
+
+// The numbers below 10,000 as text: each as four digits, leading zeros included, and each
+// without its leading zeros (the number 0 as "0") from the first byte on, with the count of
+// its digits in the last byte.
+struct NumberTexts {
+  char FourDigits[10000][4];
+  char Short[10000][8];
+};
+
+extern const NumberTexts kNumberTexts;
+
+// The longest decimal text of a 32-bit integer: "-2147483648".
+inline constexpr std::size_t kLongestIntegerText = 11;
+
+// Writes the digits of `n` (below 10,000) without leading zeros at `out` and gives their end:
+// as eight whole bytes, up to seven of them past the end, or with `Exact` the digits alone.
+template <bool Exact>
+inline char* AppendShortDigits(char* out, uint32_t n) {
+  const char* text = kNumberTexts.Short[n];
+  const int count = text[7];
+  if constexpr (Exact) {
+    if (count == 1) {
+      *out = text[0];
+    } else {
+      // Two bytes from each end of the digits, which overlap where there are fewer than four.
+      std::memcpy(out, text, 2);
+      std::memcpy(out + count - 2, text + count - 2, 2);
+    }
+  } else {
+    std::memcpy(out, text, 8);
+  }
+  return out + count;
+}
+
+// Writes `n` (below 10,000) as exactly four digits, leading zeros included.
+inline char* AppendFourDigits(char* out, uint32_t n) {
+  std::memcpy(out, kNumberTexts.FourDigits[n], 4);
+  return out + 4;
+}
+
+}  // namespace decimal_text
+
+// Writes `n` (below 100) as exactly two digits, a leading zero included.
+inline char* AppendTwoDigits(char* out, uint32_t n) {
+  std::memcpy(out, decimal_text::kNumberTexts.FourDigits[n] + 2, 2);
+  return out + 2;
+}
+
+// Writes `n` (below 100) as one digit or two, without a leading zero.
+inline char* AppendOneOrTwoDigits(char* out, uint32_t n) {
+  if (n >= 10) return AppendTwoDigits(out, n);
+  *out = decimal_text::kNumberTexts.FourDigits[n][3];
+  return out + 1;
+}
+
+namespace decimal_text {
+
+// The decimal text of `value`: the sign, the leading digits without their zeros, then each group
+// of four digits below them. With `Exact` nothing is written past the text; without, up to
+// seven bytes past it.
+template <bool Exact>
+inline char* AppendIntegerDigits(char* out, int32_t value) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  if (magnitude < 10000u) return AppendShortDigits<Exact>(out, magnitude);
+  if (magnitude < 100000000u) {
+    out = AppendShortDigits<Exact>(out, magnitude / 10000u);
+    return AppendFourDigits(out, magnitude % 10000u);
+  }
+  out = AppendShortDigits<Exact>(out, magnitude / 100000000u);
+  out = AppendFourDigits(out, magnitude / 10000u % 10000u);
+  return AppendFourDigits(out, magnitude % 10000u);
+}
+
+}  // namespace decimal_text
+
+// How many bytes past the end it gives AppendIntegerTextFast may write.
+inline constexpr std::size_t kIntegerTextFastOverrun = 7;
+
+// The fast form of AppendIntegerText (DecimalText.h): the same text at `out`, and its end, but
+// with its leading digits stored as eight whole bytes, so that up to kIntegerTextFastOverrun
+// bytes past that end are overwritten. The caller gives room for the longest text (11
+// characters) and the overrun.
+inline char* AppendIntegerTextFast(char* out, int32_t value) {
+  return decimal_text::AppendIntegerDigits<false>(out, value);
+}
