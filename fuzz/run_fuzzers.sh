@@ -18,7 +18,7 @@ fi
 seconds=$1
 shift
 all=(integer_text text_lines history_line date_text command_line file_names wildcard_match
-     time_format)
+     time_format file_conversions)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 

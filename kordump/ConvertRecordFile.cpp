@@ -46,7 +46,8 @@ struct TextOutput {
 // output. A write that stops early keeps only complete lines: the file is cut back to its last
 // complete line, only the lines it keeps are echoed, and when the echo stops early the file
 // is cut back again to the complete lines that reached standard output. Then the first
-// failure is raised.
+// failure is raised. A stop is not looked at here, so that where a failure already ends the
+// run, a stop requested meanwhile does not take the place of its report.
 void WriteLines(TextOutput& output) {
   const std::size_t used = output.Used;
   output.Used = 0;
@@ -71,7 +72,6 @@ void WriteLines(TextOutput& output) {
     }
   }
   if (failure != 0) RaiseInOutError(failure);
-  StopIfRequested();
 }
 
 void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextSettings& settings) {
@@ -82,6 +82,7 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
     // The lines formed so far leave before the record file is read again, so that they are
     // in the output while the read goes on, and a stop meanwhile loses none of them.
     if (!input.RecordsBuffered()) WriteLines(output);
+    StopIfRequested();
     // As many records as the text buffer has room for the lines of.
     const std::size_t most = (output.Capacity - output.Used - room) / room + 1;
     std::size_t count = 0;
@@ -99,6 +100,7 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
     }
     output.Used = static_cast<std::size_t>(out - buffer);
     if (output.Capacity - output.Used < room) WriteLines(output);
+    StopIfRequested();
   }
 }
 

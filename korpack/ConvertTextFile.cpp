@@ -97,7 +97,7 @@ void ConvertTextFile(const std::string& name) {
   } catch (...) {
     // A failure or a stop: every record of the lines before that point reaches the file
     // first. The failing line, or the one being read, has left none.
-    records.HandOn();
+    records.WriteHeld();
     throw;
   }
   records.HandOn();

@@ -1,0 +1,231 @@
+// The platform functions the whole-file conversions call, over TheMemoryPlatform(). The
+// conversions are linked without the real platform layer, so every one of them they reach is
+// defined here (a missing one fails the link).
+#include "MemoryPlatform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ConverterErrors.h"
+#include "FuzzCheck.h"
+
+namespace {
+
+constexpr FileHandle kInputHandle = 10;
+constexpr FileHandle kOutputHandle = 11;
+
+MemoryPlatform& P() { return TheMemoryPlatform(); }
+
+void Strike(StruckFault fault) {
+  fault.AtFinalFlush = P().AtFinalFlush;
+  fault.Call = P().Calls;
+  fault.In = P().CallName;
+  P().Faults.push_back(fault);
+}
+
+// Counts a call; true when the stop comes at this call and the call, one that can wait, waits.
+bool StartCall(const char* name, bool canWait) {
+  MemoryPlatform& platform = P();
+  ++platform.Calls;
+  platform.CallName = name;
+  if (platform.Calls != platform.Plan.StopCall) return false;
+  platform.Stop = true;
+  Strike({FaultKind::StopRequested});
+  return canWait && platform.Plan.StopCallWaits;
+}
+
+// A read or open that the stop cut short.
+[[noreturn]] void RaiseStopped(Device on) {
+  Strike({FaultKind::Stopped, on});
+  RaiseInOutError(InOutCode::kStopped);
+}
+
+// Stores the bytes of one write in parts, as WriteAllToDescriptor does. A failing write stores
+// `keeps` 256ths of its bytes and fails with `code`.
+WriteOutcome Store(Device on, std::string& sink, std::uint64_t& offset, const char* data,
+                   std::size_t size, bool waits, bool fails, std::uint8_t keeps, int code) {
+  MemoryPlatform& platform = P();
+  WriteOutcome outcome;
+  const std::uint64_t sizeBefore = sink.size();
+  if (on == Device::Output && platform.Stop) platform.ReturnedDuringStop = true;
+  if (waits) {
+    Strike({FaultKind::Stopped, on});
+    outcome.Code = InOutCode::kStopped;
+    return outcome;
+  }
+  const std::size_t limit = fails ? size * keeps / 256 : size;
+  while (outcome.Stored < size) {
+    std::size_t part = limit - outcome.Stored;
+    if (platform.Plan.WriteSize != 0) part = std::min(part, platform.Plan.WriteSize);
+    if (part == 0) {
+      Strike({FaultKind::WriteFailed, on, code, sizeBefore, outcome.Stored});
+      outcome.Code = code;
+      break;
+    }
+    if (offset > sink.size()) sink.resize(offset, '\0');
+    sink.replace(offset, std::min<std::uint64_t>(part, sink.size() - offset), data + outcome.Stored,
+                 part);
+    if (on == Device::Output && platform.Watcher != nullptr) {
+      platform.Watcher->OutputStored(offset, std::string_view(data + outcome.Stored, part));
+    }
+    offset += part;
+    outcome.Stored += part;
+    if (outcome.Stored < size && platform.Stop) {
+      Strike({FaultKind::Stopped, on});
+      outcome.Code = InOutCode::kStopped;
+      break;
+    }
+  }
+  return outcome;
+}
+
+MemoryFile& FileOf(FileHandle file) {
+  FUZZ_CHECK(file == kInputHandle || file == kOutputHandle);
+  MemoryFile& memoryFile = file == kInputHandle ? P().Input : P().Output;
+  FUZZ_CHECK(memoryFile.Open);
+  return memoryFile;
+}
+
+}  // namespace
+
+MemoryPlatform& TheMemoryPlatform() {
+  static MemoryPlatform platform;
+  return platform;
+}
+
+// --- Process, names and stop requests -------------------------------------------------------
+
+const std::vector<std::string>& CommandLineArguments() { return P().Arguments; }
+
+const NameDelimiters& PlatformNameDelimiters() {
+  static const NameDelimiters delimiters{"/", nullptr};
+  return delimiters;
+}
+
+bool StopRequested() noexcept {
+  if (P().Stop) Strike({FaultKind::Stopped});
+  return P().Stop;
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+FileHandle OpenInputFile(const std::string& name, FileUse use) {
+  if (StartCall("OpenInputFile", true)) RaiseStopped(Device::Input);
+  MemoryFile& input = P().Input;
+  if (!input.Exists || name != input.Name) RaiseInOutError(InOutCode::kFileNotFound);
+  FUZZ_CHECK(!input.Open);
+  input.Use = use;
+  input.Open = true;
+  P().InputPosition = 0;
+  return kInputHandle;
+}
+
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+  if (StartCall("CreateOutputFile", true)) RaiseStopped(Device::Output);
+  FUZZ_CHECK(input == kInputHandle && P().Input.Open);
+  if (name == P().Input.Name) RaiseInOutError(InOutCode::kSharingViolation);
+  MemoryFile& output = P().Output;
+  FUZZ_CHECK(!output.Open);
+  output = MemoryFile{name, std::string(), use, true, true};
+  P().OutputOffset = 0;
+  return kOutputHandle;
+}
+
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+  MemoryPlatform& platform = P();
+  FUZZ_CHECK(file == kInputHandle);
+  const MemoryFile& input = FileOf(file);
+  const bool waits = StartCall("ReadFromFile", true);
+  if (platform.Watcher != nullptr) platform.Watcher->BeforeInputRead();
+  if (waits) RaiseStopped(Device::Input);
+  const std::uint64_t end = std::min<std::uint64_t>(
+      input.Bytes.size(), platform.Plan.InputEndsAt.value_or(input.Bytes.size()));
+  std::size_t count = std::min<std::uint64_t>(size, end - platform.InputPosition);
+  const std::size_t readSize = platform.Plan.ReadSizes[platform.Reads % 2];
+  if (readSize != 0) count = std::min(count, readSize);
+  ++platform.Reads;
+  if (count == 0 && size != 0 && end < input.Bytes.size()) {
+    StruckFault fault{FaultKind::InputEndedEarly, Device::Input};
+    fault.Delivered = platform.InputPosition;
+    Strike(fault);
+  }
+  // The end of the data, once the input changed: the conversion is to notice.
+  if (count == 0 && size != 0 && platform.Plan.InputChangesAtEnd) {
+    Strike({FaultKind::InputChanged, Device::Input});
+  }
+  if (count != 0) std::memcpy(buffer, input.Bytes.data() + platform.InputPosition, count);
+  platform.InputPosition += count;
+  if (platform.InputPosition == input.Bytes.size()) platform.InputReachedEnd = true;
+  if (platform.Stop) platform.ReturnedDuringStop = true;
+  return count;
+}
+
+std::uint64_t FileSizeOf(FileHandle file) {
+  const MemoryFile& memoryFile = FileOf(file);
+  StartCall("FileSizeOf", false);
+  if (file == kInputHandle && P().Watcher != nullptr) P().Watcher->BeforeInputSize();
+  return memoryFile.Bytes.size();
+}
+
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+  MemoryPlatform& platform = P();
+  FUZZ_CHECK(file == kOutputHandle);
+  MemoryFile& output = FileOf(file);
+  const bool waits = StartCall("WriteToFile", true);
+  const bool fails = ++platform.FileWrites == platform.Plan.FailingFileWrite;
+  return Store(Device::Output, output.Bytes, platform.OutputOffset, data, size, waits, fails,
+               platform.Plan.FileWriteKeeps, platform.Plan.FileWriteCode);
+}
+
+FileVersion FileVersionOf(FileHandle file) {
+  const MemoryFile& memoryFile = FileOf(file);
+  StartCall("FileVersionOf", false);
+  FileVersion version;
+  version.Regular = true;
+  version.Size = memoryFile.Bytes.size();
+  version.ModifiedSeconds = 1'000'000'000;
+  version.ChangedSeconds = 1'000'000'000;
+  if (file == kInputHandle && P().Plan.InputChangesAtEnd && P().InputReachedEnd) {
+    version.ModifiedNanoseconds = version.ChangedNanoseconds = 1;
+  }
+  return version;
+}
+
+void CutFileTo(FileHandle file, std::uint64_t size) {
+  FUZZ_CHECK(file == kOutputHandle);
+  MemoryFile& output = FileOf(file);
+  StartCall("CutFileTo", false);
+  if (P().Watcher != nullptr) P().Watcher->OutputCut(output.Bytes.size(), size);
+  output.Bytes.resize(size, '\0');
+}
+
+void CloseFile(FileHandle file) {
+  MemoryFile& memoryFile = FileOf(file);
+  StartCall("CloseFile", false);
+  memoryFile.Open = false;
+}
+
+void AbandonFile(FileHandle file) noexcept {
+  if (file == kNoFile) return;
+  MemoryFile& memoryFile = FileOf(file);
+  StartCall("AbandonFile", false);
+  memoryFile.Open = false;
+}
+
+// --- Standard output -------------------------------------------------------------------------
+
+bool StandardOutputUsable() {
+  if (!P().Plan.OutputUsable) Strike({FaultKind::NoStandardOutput, Device::StandardOutput});
+  return P().Plan.OutputUsable;
+}
+
+bool StandardOutputIsTerminal() { return P().Plan.OutputIsTerminal; }
+
+WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
+  MemoryPlatform& platform = P();
+  const bool waits = StartCall("WriteToStandardOutput", true);
+  const bool fails = ++platform.OutputWrites == platform.Plan.FailingOutputWrite;
+  std::uint64_t offset = platform.StandardOutput.size();
+  return Store(Device::StandardOutput, platform.StandardOutput, offset, data, size, waits, fails,
+               platform.Plan.OutputWriteKeeps, platform.Plan.OutputWriteCode);
+}
