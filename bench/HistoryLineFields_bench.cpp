@@ -12,6 +12,8 @@
 #include "HistoryLineFields.h"
 #include "StandardLines.h"
 
+using namespace kor;
+
 namespace {
 
 // Standard lines as a tick history holds them, CR LF stripped to the CR the reader leaves.

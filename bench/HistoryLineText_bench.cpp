@@ -9,6 +9,8 @@
 #include "HistoryLineTextFast.h"
 #include "MyTime.h"
 
+using namespace kor;
+
 namespace {
 
 const std::vector<HistoryRecord>& Records() {

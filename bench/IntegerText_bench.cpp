@@ -9,6 +9,8 @@
 #include "DecimalText.h"
 #include "IntegerText.h"
 
+using namespace kor;
+
 namespace {
 
 const std::vector<std::string>& ValueTexts() {

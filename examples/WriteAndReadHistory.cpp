@@ -1,6 +1,6 @@
 // Writes a few observations to a record file, reads the records back as history text lines,
 // and converts the whole record file into a history text file, all through the installed
-// korpack package.
+// korpack package, whose names are in the namespace kor.
 //
 //   write_and_read_history [record file]     (default: history.fxh)
 #include <korpack/ConvertRecordFile.h>
@@ -23,15 +23,15 @@ int main(int argc, char** argv) {
       "19/08/2009 00:00:00 -2147483648 2147483647",
   };
   // Times of a 24-hour clock with leading zeros: lines that read back into the same records.
-  TimeTextSettings settings;
+  kor::TimeTextSettings settings;
   settings.Clock24 = true;
   settings.LeadingZero = true;
 
   try {
     std::ofstream records(path, std::ios::binary | std::ios::trunc);
     for (const char* line : lines) {
-      unsigned char bytes[kHistoryRecordSize];
-      EncodeHistoryRecord(ParseHistoryLine(line), bytes);
+      unsigned char bytes[kor::kHistoryRecordSize];
+      kor::EncodeHistoryRecord(kor::ParseHistoryLine(line), bytes);
       records.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
     records.close();
@@ -41,19 +41,20 @@ int main(int argc, char** argv) {
     }
 
     std::ifstream input(path, std::ios::binary);
-    unsigned char bytes[kHistoryRecordSize];
-    std::string text(LongestHistoryLine(settings), '\0');
+    unsigned char bytes[kor::kHistoryRecordSize];
+    std::string text(kor::LongestHistoryLine(settings), '\0');
     while (input.read(reinterpret_cast<char*>(bytes), sizeof bytes)) {
-      const char* end = FormatHistoryLine(text.data(), DecodeHistoryRecord(bytes), settings);
+      const char* end =
+          kor::FormatHistoryLine(text.data(), kor::DecodeHistoryRecord(bytes), settings);
       std::cout.write(text.data(), end - text.data());
     }
     std::cout.flush();
 
     // The whole file at once, as kordump converts it: history.asc in the working directory.
-    SetActiveTimeTextSettings(settings);
-    ConvertRecordFile(path);
-    FlushStandardOutput();
-  } catch (const ConverterError& error) {
+    kor::SetActiveTimeTextSettings(settings);
+    kor::ConvertRecordFile(path);
+    kor::FlushStandardOutput();
+  } catch (const kor::ConverterError& error) {
     std::cerr << error.Kind() << ": " << error.what() << "\n";
     return 1;
   }

@@ -9,6 +9,8 @@
 #include "ArgumentRule.h"
 #include "FuzzCheck.h"
 
+using namespace kor;
+
 namespace {
 
 using Arguments = std::vector<std::string>;

@@ -12,6 +12,8 @@
 #include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 
+using namespace kor;
+
 namespace {
 
 std::string ReferenceDateText(int32_t date) {

@@ -50,6 +50,8 @@
 #include "StandardOutput.h"
 #include "Structs.h"
 
+using namespace kor;
+
 namespace {
 
 constexpr std::size_t kPlanSize = 14;

@@ -10,6 +10,8 @@
 #include "FileNameRules.h"
 #include "FuzzCheck.h"
 
+using namespace kor;
+
 namespace {
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }

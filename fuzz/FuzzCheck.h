@@ -11,6 +11,8 @@
 
 #include "MyTime.h"
 
+namespace kor {
+
 [[noreturn]] inline void FuzzCheckFailed(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, condition);
   std::fflush(stderr);
@@ -63,3 +65,5 @@ inline TimeTextSettings CLocaleTimeSettings() {
   settings.PmDesignator = "PM";
   return settings;
 }
+
+}  // namespace kor

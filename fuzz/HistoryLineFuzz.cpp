@@ -23,6 +23,8 @@
 #include "StandardLines.h"
 #include "Structs.h"
 
+using namespace kor;
+
 namespace {
 
 TimeTextSettings SettingsFrom(std::string_view bytes) {

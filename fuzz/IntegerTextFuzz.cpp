@@ -12,6 +12,8 @@
 #include "FuzzCheck.h"
 #include "IntegerText.h"
 
+using namespace kor;
+
 namespace {
 
 bool AllOf(std::string_view text, bool (*accept)(char)) {

@@ -9,6 +9,8 @@
 #include "ConverterErrors.h"
 #include "FuzzCheck.h"
 
+namespace kor {
+
 namespace {
 
 constexpr FileHandle kInputHandle = 10;
@@ -229,3 +231,5 @@ WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
   return Store(Device::StandardOutput, platform.StandardOutput, offset, data, size, waits, fails,
                platform.Plan.OutputWriteKeeps, platform.Plan.OutputWriteCode);
 }
+
+}  // namespace kor

@@ -21,6 +21,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 // What the platform does in one run.
 struct MemoryPlatformPlan {
   std::size_t ReadSizes[2] = {0, 0};   // most bytes one read gives, in turn; 0: all it asks for
@@ -109,3 +111,5 @@ struct MemoryPlatform {
 
 // The one platform of the process; a run sets it up afresh with `= MemoryPlatform{...}`.
 MemoryPlatform& TheMemoryPlatform();
+
+}  // namespace kor

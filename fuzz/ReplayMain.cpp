@@ -11,6 +11,8 @@
 
 #include "FuzzCheck.h"
 
+using namespace kor;
+
 namespace {
 
 std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argument) {

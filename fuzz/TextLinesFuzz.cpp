@@ -24,6 +24,8 @@
 #include "StandardLines.h"
 #include "TextLineReader.h"
 
+using namespace kor;
+
 namespace {
 
 using Lines = std::vector<std::string>;

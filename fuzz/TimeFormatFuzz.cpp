@@ -12,6 +12,8 @@
 #include "FuzzCheck.h"
 #include "TimeFormatDerivation.h"
 
+using namespace kor;
+
 namespace {
 
 std::string_view NextPart(std::string_view& rest) {

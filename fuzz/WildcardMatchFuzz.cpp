@@ -8,6 +8,8 @@
 #include "FuzzCheck.h"
 #include "WildcardMatch.h"
 
+using namespace kor;
+
 namespace {
 
 bool ReferenceMatch(std::string_view pattern, std::string_view name) {

@@ -19,6 +19,8 @@
 #include "StandardOutput.h"
 #include "Structs.h"
 
+namespace kor {
+
 namespace {
 
 // Lines are written in blocks rather than one write each; the block also leaves before every
@@ -134,3 +136,5 @@ void ConvertRecordFile(const std::string& name) {
   WriteLines(text);
   output.Close();
 }
+
+}  // namespace kor

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace kor {
+
 // Converts the record file `name` into the history text file named by its bare name with the
 // extension ".asc", in the working directory, writing the progress line to standard output and,
 // when the program runs with "-p", every line as well. When a record fails, the text file holds
@@ -12,3 +14,5 @@
 // buffered channel of StandardOutput.h, which FlushStandardOutput writes out; in a program
 // that does not start through the front end, the lines are never echoed.
 void ConvertRecordFile(const std::string& name);
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include "HistoryLineTextFast.h"
 #include "MyDateTimeUtils.h"
 
+namespace kor {
+
 std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
   const std::size_t designator =
       std::max(settings.AmDesignator.size(), settings.PmDesignator.size());
@@ -147,3 +149,5 @@ void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t co
     out = end;
   }
 }
+
+}  // namespace kor

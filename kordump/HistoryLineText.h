@@ -6,6 +6,8 @@
 #include "MyTime.h"
 #include "Structs.h"
 
+namespace kor {
+
 // The longest line (CR LF included) that FormatHistoryLine writes under `settings`.
 std::size_t LongestHistoryLine(const TimeTextSettings& settings);
 
@@ -14,3 +16,5 @@ std::size_t LongestHistoryLine(const TimeTextSettings& settings);
 // spaces and ended by CR LF. Gives the end. A Seconds count outside a day raises
 // EConvertError; the bytes at `out` then belong to no line.
 char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings);
+
+}  // namespace kor

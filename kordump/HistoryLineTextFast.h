@@ -10,6 +10,8 @@
 #include "MyTime.h"
 #include "Structs.h"
 
+namespace kor {
+
 // How many bytes past the end of its line FormatHistoryLineFast may write.
 inline constexpr std::size_t kHistoryLineOverrun = 16;
 
@@ -41,3 +43,5 @@ char* FormatHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineF
 // `out` is the caller's: the longest line and the overrun for each.
 void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineFormat& format);
+
+}  // namespace kor

@@ -11,6 +11,8 @@
 #include "HistoryLineTextFast.h"
 #include "MyDateTimeUtils.h"
 
+namespace kor {
+
 namespace {
 
 // The line of the safe writer, which writes nothing past it: the guard after it stays whole.
@@ -182,3 +184,5 @@ TEST(FormatHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -2,6 +2,8 @@
 
 #include "ConvertRecordFile.h"
 
+namespace kor {
+
 namespace {
 
 constexpr char kUsage[] = "ERROR: Usage is kordump -h | -v | [-p] [drive:][path]filename";
@@ -29,3 +31,5 @@ const ConverterTable& KordumpTable() {
   static const ConverterTable table{".fxh", true, kUsage, kHelp, kVersion, ConvertRecordFile};
   return table;
 }
+
+}  // namespace kor

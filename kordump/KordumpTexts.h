@@ -3,4 +3,8 @@
 
 #include "RunConverter.h"
 
+namespace kor {
+
 const ConverterTable& KordumpTable();
+
+}  // namespace kor

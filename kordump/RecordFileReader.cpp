@@ -4,6 +4,8 @@
 
 #include "ConverterErrors.h"
 
+namespace kor {
+
 RecordFileReader::RecordFileReader(FileHandle file, std::size_t capacity, FileSizeFunction sizeOf)
     : file_(file),
       sizeOf_(sizeOf),
@@ -47,3 +49,5 @@ const unsigned char* RecordFileReader::NextRecords(std::size_t most, std::size_t
   next_ += count;
   return first;
 }
+
+}  // namespace kor

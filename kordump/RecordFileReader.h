@@ -13,6 +13,8 @@
 #include "Platform.h"
 #include "Structs.h"
 
+namespace kor {
+
 inline constexpr std::size_t kRecordsPerRead = 4096;
 
 // How the reader asks the file's current size: the file layer's FileSizeOf, or a stand-in.
@@ -46,3 +48,5 @@ class RecordFileReader {
   std::size_t next_ = 0;        // next record to take
   bool shortRead_ = false;      // the file delivered less than its size promised
 };
+
+}  // namespace kor

@@ -11,6 +11,8 @@
 
 #include "ErrorAssertions.h"
 
+namespace kor {
+
 namespace {
 
 // A record file in a fresh temporary directory, written and changed through the C++ library
@@ -137,3 +139,5 @@ TEST(RecordFileReader, FileShortenedBeforeItsSizeIsAskedEndsEarly) {
 }
 
 }  // namespace
+
+}  // namespace kor

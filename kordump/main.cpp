@@ -4,6 +4,6 @@
 #include "RunConverter.h"
 
 int main(int argc, char** argv) {
-  StartProcess(argc, argv);
-  return RunConverter(KordumpTable());
+  kor::StartProcess(argc, argv);
+  return kor::RunConverter(kor::KordumpTable());
 }

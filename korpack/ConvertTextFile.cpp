@@ -12,6 +12,8 @@
 #include "Structs.h"
 #include "TextLineReader.h"
 
+namespace kor {
+
 namespace {
 
 // Records are written in blocks rather than one write each; the block also leaves before
@@ -104,3 +106,5 @@ void ConvertTextFile(const std::string& name) {
   input.Close();
   output.Close();
 }
+
+}  // namespace kor

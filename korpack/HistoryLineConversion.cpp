@@ -7,6 +7,8 @@
 #include "StandardLines.h"
 #include "Structs.h"
 
+namespace kor {
+
 namespace {
 
 void AddRecord(RecordBlock& block, const HistoryRecord& record) {
@@ -63,3 +65,5 @@ void ConvertHistoryLines(TextLineReader& reader, RecordBlock& block) {
     AddRecord(block, record);
   }
 }
+
+}  // namespace kor

@@ -10,6 +10,8 @@
 
 #include "TextLineReader.h"
 
+namespace kor {
+
 // Records converted and not yet handed on, and where they go when the block is full: each kind
 // of block hands its records on in its own way.
 class RecordBlock {
@@ -31,3 +33,5 @@ class RecordBlock {
 // lines before it have then been handed on or stand in the block, and the failing line has left
 // none.
 void ConvertHistoryLines(TextLineReader& reader, RecordBlock& block);
+
+}  // namespace kor

@@ -12,6 +12,8 @@
 #include "HistoryLineFields.h"
 #include "MemoryTextSource.h"
 
+namespace kor {
+
 namespace {
 
 using namespace std::string_literals;
@@ -172,3 +174,5 @@ TEST(HistoryLineConversion, ReadingRulesAroundStandardLines) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 #include "MyDateTimeUtils.h"
 #include "MyTime.h"
 
+namespace kor {
+
 namespace {
 
 // Removes the next field, up to and including its first space, from the front of `rest`; gives
@@ -40,3 +42,5 @@ HistoryRecord ParseHistoryLine(std::string_view text) {
   record.Value2 = TextToInteger(Trimmed(value2Field));
   return record;
 }
+
+}  // namespace kor

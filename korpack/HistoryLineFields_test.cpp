@@ -11,6 +11,8 @@
 #include "ErrorAssertions.h"
 #include "StandardLines.h"
 
+namespace kor {
+
 namespace {
 
 using namespace std::string_literals;
@@ -270,3 +272,5 @@ TEST(HistoryLine, ShortStandardLinesReadersAgreeWithAndWithoutSse2) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -2,6 +2,8 @@
 
 #include "ConvertTextFile.h"
 
+namespace kor {
+
 namespace {
 
 constexpr char kUsage[] = "ERROR: Usage is korpack -h | -v | [drive:][path]filename";
@@ -28,3 +30,5 @@ const ConverterTable& KorpackTable() {
   static const ConverterTable table{".asc", false, kUsage, kHelp, kVersion, ConvertTextFile};
   return table;
 }
+
+}  // namespace kor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace kor {
+
 namespace standard_lines {
 
 // Where the parts of a standard line stand, counted from its first byte:
@@ -105,3 +107,5 @@ struct MinuteCache {
 };
 
 }  // namespace standard_lines
+
+}  // namespace kor

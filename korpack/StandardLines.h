@@ -19,6 +19,8 @@
 
 #include "Structs.h"
 
+namespace kor {
+
 // How many bytes from a line's start ParseStandardLineAt and ParseShortStandardLines may read.
 inline constexpr std::size_t kStandardLineReach = 64;
 
@@ -47,3 +49,5 @@ const char* ParseShortStandardLinesPortable(const char* text, const char* last,
 // ParseStandardLineAt for a line already cut from its line end, optionally ended by one
 // carriage return: true where `raw` is a standard line, with its record in `record`.
 bool ParseStandardLine(std::string_view raw, HistoryRecord& record);
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include "StandardLines.h"
 #include "Structs.h"
 
+namespace kor {
+
 using namespace standard_lines;
 
 namespace {
@@ -137,3 +139,5 @@ bool ParseStandardLine(std::string_view raw, HistoryRecord& record) {
   line[raw.size()] = '\n';
   return ParseStandardLineAt(line, record) == line + raw.size() + 1;
 }
+
+}  // namespace kor

@@ -12,6 +12,8 @@
 #include "StandardLines.h"
 #include "Structs.h"
 
+namespace kor {
+
 using namespace standard_lines;
 
 namespace {
@@ -214,3 +216,5 @@ const char* ParseShortStandardLines(const char* text, const char* last, unsigned
   count = read;
   return line;
 }
+
+}  // namespace kor

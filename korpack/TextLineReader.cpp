@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace kor {
+
 namespace {
 
 constexpr char kCtrlZ = 26;
@@ -91,3 +93,5 @@ std::string_view LineText(std::string_view raw, std::string& storage) {
   }
   return storage;
 }
+
+}  // namespace kor

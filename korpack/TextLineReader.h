@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace kor {
+
 // Where the reader's bytes come from.
 class TextSource {
  public:
@@ -51,3 +53,5 @@ inline void TakeBufferedText(TextLineReader& reader, std::size_t count) { reader
 
 // The line's text: `raw` without its carriage returns (kept in `storage` where it must change).
 std::string_view LineText(std::string_view raw, std::string& storage);
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 
 #include "MemoryTextSource.h"
 
+namespace kor {
+
 namespace {
 
 using namespace std::string_literals;
@@ -80,3 +82,5 @@ TEST(TextLineReader, LinesLongerThanTheBuffer) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -4,6 +4,6 @@
 #include "RunConverter.h"
 
 int main(int argc, char** argv) {
-  StartProcess(argc, argv);
-  return RunConverter(KorpackTable());
+  kor::StartProcess(argc, argv);
+  return kor::RunConverter(kor::KorpackTable());
 }

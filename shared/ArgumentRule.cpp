@@ -2,6 +2,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 std::vector<std::string> SplitCommandLine(std::string_view line,
                                           bool (*isLeadByte)(unsigned char)) {
   std::vector<std::string> arguments;
@@ -48,3 +50,5 @@ std::string ArgumentAt(int n) {
   if (n < 1 || static_cast<std::size_t>(n) > arguments.size()) return {};
   return arguments[static_cast<std::size_t>(n) - 1];
 }
+
+}  // namespace kor

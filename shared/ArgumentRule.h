@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kor {
+
 // Splits a whole command line, program name first. Before each argument, characters of code 1
 // to 32 are skipped, and so is any pair of double quotes that stands there. An argument runs
 // while characters are above code 32; a double quote opens a stretch, ended by the next double
@@ -19,3 +21,5 @@ std::vector<std::string> SplitCommandLine(std::string_view line,
 int ArgumentCount();
 // Argument n (from 1) after the program's name; empty when there are fewer.
 std::string ArgumentAt(int n);
+
+}  // namespace kor

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kor {
+
 namespace {
 
 using namespace std::string_literals;
@@ -67,3 +69,5 @@ TEST(SplitCommandLine, SecondByteOfATwoByteCharacterIsNeverABlankOrQuote) {
 }
 
 }  // namespace
+
+}  // namespace kor

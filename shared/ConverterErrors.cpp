@@ -4,6 +4,8 @@
 #include "IntegerText.h"
 #include "RunInterrupted.h"
 
+namespace kor {
+
 EInOutError::EInOutError(int code, const void* raiseAddress)
     : ConverterError("EInOutError", InOutErrorMessage(code), raiseAddress), code_(code) {}
 
@@ -37,3 +39,5 @@ std::string InOutErrorMessage(int code) {
 [[gnu::noinline]] void RaiseConvertError(const std::string& message) {
   throw EConvertError(message, __builtin_extract_return_addr(__builtin_return_address(0)));
 }
+
+}  // namespace kor

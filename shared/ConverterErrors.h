@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kor {
+
 class ConverterError : public std::runtime_error {
  public:
   ConverterError(const char* kind, const std::string& message, const void* raiseAddress)
@@ -64,3 +66,5 @@ inline constexpr int kNotOpenForOutput = 105;
 // Not an error: the outcome of a read or write that a stop request cut short.
 inline constexpr int kStopped = -1;
 }  // namespace InOutCode
+
+}  // namespace kor

@@ -6,6 +6,8 @@
 
 #include "ErrorAssertions.h"
 
+namespace kor {
+
 namespace {
 
 TEST(InOutErrorMessage, OwnTextsAndTheGeneralOne) {
@@ -42,3 +44,5 @@ TEST(RaiseInOutError, CarriesCodeKindMessageAndRaiseSite) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 
 #include "DecimalTextFast.h"
 
+namespace kor {
+
 namespace decimal_text {
 
 namespace {
@@ -38,3 +40,5 @@ std::string IntegerToText(int32_t value) {
   char text[decimal_text::kLongestIntegerText + kIntegerTextFastOverrun];
   return std::string(text, AppendIntegerTextFast(text, value));
 }
+
+}  // namespace kor

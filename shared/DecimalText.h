@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <string>
 
+namespace kor {
+
 // Decimal digits of the value, "-" in front when negative; no plus sign, blanks or grouping.
 std::string IntegerToText(int32_t value);
 
 // Writes the decimal text of `value` at `out` (room for 11 characters), nothing beyond it, and
 // returns the end.
 char* AppendIntegerText(char* out, int32_t value);
+
+}  // namespace kor

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace kor {
+
 namespace decimal_text {
 
 // The numbers below 10,000 as text: each as four digits, leading zeros included, and each
@@ -100,3 +102,5 @@ inline constexpr std::size_t kIntegerTextFastOverrun = 7;
 inline char* AppendIntegerTextFast(char* out, int32_t value) {
   return decimal_text::AppendIntegerDigits<false>(out, value);
 }
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include "DecimalTextFast.h"
 #include "IntegerText.h"
 
+namespace kor {
+
 namespace {
 
 TEST(IntegerToText, WritesDecimalDigitsWithSignForNegativesOnly) {
@@ -83,3 +85,5 @@ TEST(AppendTwoDigits, TwoDigitsOrOneOrTwoForEveryNumberBelowAHundred) {
 }
 
 }  // namespace
+
+}  // namespace kor

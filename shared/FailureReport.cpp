@@ -6,6 +6,8 @@
 #include "Platform.h"
 #include "StandardOutput.h"
 
+namespace kor {
+
 namespace {
 
 // Appends to a report of at most kFailureReportLimit bytes, cutting what does not fit.
@@ -66,3 +68,5 @@ int ReportFailure(std::string_view kind, std::string_view message, const void* a
 int ReportFailure(const ConverterError& error) noexcept {
   return ReportFailure(error.Kind(), error.Message(), error.RaiseAddress());
 }
+
+}  // namespace kor

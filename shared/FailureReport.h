@@ -8,6 +8,8 @@
 
 #include "ConverterErrors.h"
 
+namespace kor {
+
 // The report text: "Exception <kind> in module <module> at <offset>.\r\n<message><.>\r\n",
 // the offset in eight upper-case hexadecimal digits, "." added to a message that is not empty
 // and does not end in one; at most 1023 characters.
@@ -25,3 +27,5 @@ std::size_t FormatFailureReportInto(char (&out)[kFailureReportLimit], std::strin
 // gives the exit code 1. Takes no memory, so that it serves when memory has run out.
 int ReportFailure(const ConverterError& error) noexcept;
 int ReportFailure(std::string_view kind, std::string_view message, const void* address) noexcept;
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kor {
+
 namespace {
 
 TEST(FormatFailureReport, HeaderMessageAndFinalDot) {
@@ -26,3 +28,5 @@ TEST(FormatFailureReport, KeepsAtMost1023Characters) {
 }
 
 }  // namespace
+
+}  // namespace kor

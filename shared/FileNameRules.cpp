@@ -2,6 +2,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
@@ -53,3 +55,5 @@ std::string BareNameOf(std::string_view path) { return BareNameOf(path, Platform
 std::string WithExtension(std::string_view path, std::string_view extension) {
   return WithExtension(path, extension, PlatformNameDelimiters());
 }
+
+}  // namespace kor

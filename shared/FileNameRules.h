@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace kor {
+
 struct NameDelimiters {
   std::string_view Delimiters;
   // True for the first byte of a two-byte character; null where the code page has none.
@@ -25,3 +27,5 @@ std::string WithExtension(std::string_view path, std::string_view extension,
 std::string ExtensionOf(std::string_view path);
 std::string BareNameOf(std::string_view path);
 std::string WithExtension(std::string_view path, std::string_view extension);
+
+}  // namespace kor

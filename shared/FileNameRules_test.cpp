@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kor {
+
 namespace {
 
 struct NameCase {
@@ -65,3 +67,5 @@ TEST(FileNameRules, PosixDelimiters) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -10,6 +10,8 @@
 #include "DecimalTextFast.h"
 #include "MyTime.h"
 
+namespace kor {
+
 // True where every time of day under `settings` is written as a fixed-width time.
 inline bool HasFixedWidthTime(const TimeTextSettings& settings) {
   return settings.Clock24 && settings.LeadingZero && settings.Separator.size() == 1;
@@ -31,3 +33,5 @@ inline char* AppendFixedWidthTime(char* out, uint32_t seconds, char separator) {
   out = AppendFixedWidthMinute(out, seconds / 60, separator);
   return AppendTwoDigits(out, seconds % 60);
 }
+
+}  // namespace kor

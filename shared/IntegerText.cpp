@@ -4,6 +4,8 @@
 
 #include "ConverterErrors.h"
 
+namespace kor {
+
 namespace {
 
 int HexDigitValue(unsigned char c) {
@@ -84,3 +86,5 @@ int32_t TextToInteger(std::string_view text) {
   if (!TryTextToInteger(text, value)) RaiseConvertError(NotAnIntegerMessage(text));
   return value;
 }
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kor {
+
 // Reads `text` as a 32-bit signed integer: leading spaces (code 32 only), one optional sign,
 // then decimal digits or hexadecimal digits after "$", "x", "X", "0x" or "0X", running to the
 // end of the text or to its first NUL. Hexadecimal takes at most eight significant digits as a
@@ -21,3 +23,5 @@ bool TryTextToInteger(std::string_view text, int32_t& value);
 
 // The message of a text that is not an integer.
 std::string NotAnIntegerMessage(std::string_view text);
+
+}  // namespace kor

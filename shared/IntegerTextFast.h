@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace kor {
+
 // Reads the decimal text at `text`: an optional minus sign, then one to nine digits, up to the
 // first byte that is not a digit. Gives the end of the digits, with `value` what TextToInteger
 // gives for the text from `text` to there; null where no digit follows the sign or more than
@@ -39,3 +41,5 @@ inline uint32_t DigitValuesToInteger(uint64_t digits, int count) {
   word = (word * (1 + (100ull << 16)) >> 16) & 0x0000FFFF0000FFFFull;
   return static_cast<uint32_t>(word * (1 + (10000ull << 32)) >> 32);
 }
+
+}  // namespace kor

@@ -8,6 +8,8 @@
 #include "ErrorAssertions.h"
 #include "IntegerTextFast.h"
 
+namespace kor {
+
 namespace {
 
 using namespace std::string_literals;
@@ -149,3 +151,5 @@ TEST(TextToIntegerFast, DigitValuesToIntegerOfOneToEightDigits) {
 }
 
 }  // namespace
+
+}  // namespace kor

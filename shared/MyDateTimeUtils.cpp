@@ -5,6 +5,8 @@
 #include "DecimalText.h"
 #include "DecimalTextFast.h"
 
+namespace kor {
+
 namespace {
 
 // A piece that stands for the separator "/" rather than characters of the text.
@@ -80,3 +82,5 @@ std::string DateNumberToText(int32_t date) {
   char text[16];
   return std::string(text, AppendDateText(text, date));
 }
+
+}  // namespace kor

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace kor {
+
 // Rearranges a date text from one layout into another. Only three pairs of layout names give a
 // result: "MM/DD/YYYY" to "DD/MM/YYYY", "YYYYMMDD" to "DD/MM/YYYY" and "DD/MM/YYYY" to
 // "YYYYMMDD"; names compare exactly. The characters are copied unexamined; characters past the
@@ -23,3 +25,5 @@ std::string DateNumberToText(int32_t date);
 
 // Writes DateNumberToText(date) at `out` (room for 15 characters) and returns the end.
 char* AppendDateText(char* out, int32_t date);
+
+}  // namespace kor

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+namespace kor {
+
 namespace {
 
 struct DateCase {
@@ -67,3 +69,5 @@ TEST(DateNumberToText, FollowsTheRuleForAnyLengthAndSign) {
 }
 
 }  // namespace
+
+}  // namespace kor

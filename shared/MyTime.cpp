@@ -7,6 +7,8 @@
 #include "DecimalTextFast.h"
 #include "IntegerText.h"
 
+namespace kor {
+
 namespace {
 
 TimeTextSettings& MutableActiveSettings() {
@@ -97,3 +99,5 @@ std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings)
 std::string SecondsToTimeText(int32_t seconds) {
   return SecondsToTimeText(seconds, ActiveTimeTextSettings());
 }
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kor {
+
 // The six locale settings from which the long time format is built. The initial values are the
 // defaults taken for items that cannot be read: 12-hour clock, no leading zero, ":" and the
 // designators "am" and "pm" after the time.
@@ -46,3 +48,5 @@ std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings)
 char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings);
 
 inline constexpr const char* kInvalidTimeEncodeMessage = "Invalid argument to time encode";
+
+}  // namespace kor

@@ -8,6 +8,8 @@
 #include "ErrorAssertions.h"
 #include "FixedWidthTimeText.h"
 
+namespace kor {
+
 namespace {
 
 TEST(TimeTextToSeconds, ReadsThreeTwoCharacterParts) {
@@ -117,3 +119,5 @@ TEST(SecondsToTimeText, FixedWidthTimeWriterAgreesWithTheGeneralOne) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -6,6 +6,8 @@
 
 #include "FailureReport.h"
 
+namespace kor {
+
 namespace {
 
 // Where the last allocation that failed was refused; null while none has failed.
@@ -39,3 +41,5 @@ void WatchOutOfMemory() {
 int ReportOutOfMemory() noexcept {
   return ReportFailure("EOutOfMemory", "Out of memory", failedAllocationSite);
 }
+
+}  // namespace kor

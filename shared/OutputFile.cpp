@@ -2,6 +2,8 @@
 
 #include "ConverterErrors.h"
 
+namespace kor {
+
 WriteOutcome AppendWholeUnits(FileHandle file, std::uint64_t& fileSize, const char* data,
                               std::size_t size, WholeUnitsFunction wholeUnits) {
   WriteOutcome outcome = WriteToFile(file, data, size);
@@ -19,3 +21,5 @@ WriteOutcome AppendWholeUnits(FileHandle file, std::uint64_t& fileSize, const ch
   fileSize += outcome.Stored;
   return outcome;
 }
+
+}  // namespace kor

@@ -6,6 +6,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 // How many of the first `stored` bytes of `data` form whole units.
 using WholeUnitsFunction = std::size_t (*)(const char* data, std::size_t stored);
 
@@ -14,3 +16,5 @@ using WholeUnitsFunction = std::size_t (*)(const char* data, std::size_t stored)
 // whole unit; the outcome then says how many bytes of `data` the file keeps and why it stopped.
 WriteOutcome AppendWholeUnits(FileHandle file, std::uint64_t& fileSize, const char* data,
                               std::size_t size, WholeUnitsFunction wholeUnits);
+
+}  // namespace kor

@@ -18,6 +18,8 @@
 
 #include "ConverterErrors.h"
 
+namespace kor {
+
 namespace {
 
 std::size_t WholeRecords(const char* /*data*/, std::size_t stored) { return stored - stored % 16; }
@@ -129,3 +131,5 @@ TEST(AppendWholeUnits, APartialWriteIsCutBackToWholeUnits) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace kor {
+
 // Writes "Reading <received> Writing <output>" and CR LF to standard output.
 void WriteProgressLine(const std::string& received, const std::string& output);
+
+}  // namespace kor

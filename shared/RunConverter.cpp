@@ -10,6 +10,8 @@
 #include "RunInterrupted.h"
 #include "StandardOutput.h"
 
+namespace kor {
+
 namespace {
 
 // Runs the steps up to the exit code; every error escapes to the caller.
@@ -79,3 +81,5 @@ int RunConverter(const ConverterTable& table) {
     EndStoppedProcess();
   }
 }
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kor {
+
 // Everything in which the two programs' front ends differ.
 struct ConverterTable {
   std::string_view DefaultExtension;  // ".asc" or ".fxh"
@@ -19,3 +21,5 @@ struct ConverterTable {
 // default extension, and converts each entry the directory search yields for it. Gives the
 // exit code: 0, or 1 for a wrong argument list or an error ended through the failure report.
 int RunConverter(const ConverterTable& table);
+
+}  // namespace kor

@@ -9,9 +9,13 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 // Thrown where a run stops on request; not an error, so no failure report names it.
 struct RunInterrupted {};
 
 inline void StopIfRequested() {
   if (StopRequested()) throw RunInterrupted{};
 }
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 struct ScopedFile {
   FileHandle Handle = kNoFile;
 
@@ -19,3 +21,5 @@ struct ScopedFile {
     CloseFile(handle);
   }
 };
+
+}  // namespace kor

@@ -6,6 +6,8 @@
 #include "ConverterErrors.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 // Text is collected in 128 bytes and written when they are full, so that a failing standard
@@ -73,3 +75,5 @@ void WriteStandardOutput(std::string_view text) {
   }
   if (StandardOutputIsTerminal()) FlushStandardOutput();
 }
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kor {
+
 // Raises EInOutError 105 when the process has no usable standard output, or the code of a
 // failed write.
 void WriteStandardOutput(std::string_view text);
@@ -26,3 +28,5 @@ void FlushStandardOutput();
 void FlushStandardOutputQuietly() noexcept;
 
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace kor {
+
 struct HistoryRecord {
   int32_t Date = 0;     // YYYYMMDD: 18 August 2009 is 20090818
   int32_t Seconds = 0;  // seconds since midnight, 0 to 86399 for a valid time of day
@@ -61,3 +63,5 @@ inline HistoryRecord DecodeHistoryRecord(const unsigned char* bytes) {
   }
   return HistoryRecord{fields[0], fields[1], fields[2], fields[3]};
 }
+
+}  // namespace kor

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+namespace kor {
+
 namespace {
 
 TEST(HistoryRecord, SixteenLittleEndianTwosComplementBytes) {
@@ -22,3 +24,5 @@ TEST(HistoryRecord, SixteenLittleEndianTwosComplementBytes) {
 }
 
 }  // namespace
+
+}  // namespace kor

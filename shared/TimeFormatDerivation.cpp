@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace kor {
+
 namespace {
 
 // One piece of a format: a directive (conversion character, with its padding flag) or a run
@@ -132,3 +134,5 @@ TimeTextSettings DeriveTimeTextSettings(std::string_view timeFormat,
   }
   return settings;
 }
+
+}  // namespace kor

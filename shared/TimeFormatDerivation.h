@@ -6,6 +6,8 @@
 
 #include "MyTime.h"
 
+namespace kor {
+
 // %T and %R are expanded first (to %H:%M:%S and %H:%M), and %r to `twelveHourFormat`, the
 // locale's own 12-hour format, whose %T and %R are expanded too; where that format is empty or
 // itself holds %r, %r stands for %I:%M:%S %p. "%%" is one literal "%". The first hour
@@ -17,3 +19,5 @@
 TimeTextSettings DeriveTimeTextSettings(std::string_view timeFormat,
                                         std::string_view twelveHourFormat, std::string_view amText,
                                         std::string_view pmText);
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kor {
+
 namespace {
 
 struct FormatCase {
@@ -94,3 +96,5 @@ TEST(DeriveTimeTextSettings, TimesWrittenUnderTheDerivedSettings) {
 }
 
 }  // namespace
+
+}  // namespace kor

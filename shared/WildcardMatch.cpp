@@ -1,5 +1,7 @@
 #include "WildcardMatch.h"
 
+namespace kor {
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0;
   std::size_t n = 0;
@@ -23,3 +25,5 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
 }
+
+}  // namespace kor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kor {
+
 namespace {
 
 struct MatchCase {
@@ -52,3 +54,5 @@ TEST(WildcardMatch, StarAnyRunQuestionOneByteEverythingElseItself) {
 }
 
 }  // namespace
+
+}  // namespace kor

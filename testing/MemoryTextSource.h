@@ -9,6 +9,8 @@
 
 #include "TextLineReader.h"
 
+namespace kor {
+
 class MemoryTextSource final : public TextSource {
  public:
   MemoryTextSource(std::string_view text, std::size_t step) : Text(text), Step(step) {}
@@ -26,3 +28,5 @@ class MemoryTextSource final : public TextSource {
   std::size_t Step;
   std::size_t Position = 0;
 };
+
+}  // namespace kor

@@ -22,8 +22,8 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" ${configArgum
 file(GLOB headers RELATIVE "${prefix}/include/korpack" "${prefix}/include/korpack/*")
 list(SORT headers)
 set(expectedHeaders
-    ConvertRecordFile.h ConvertTextFile.h ConverterErrors.h DecimalText.h HistoryLineFields.h
-    HistoryLineText.h IntegerText.h MyDateTimeUtils.h MyTime.h StandardOutput.h Structs.h)
+    ConvertRecordFile.h ConvertTextFile.h ConverterErrors.h HistoryLineFields.h
+    HistoryLineText.h MyTime.h StandardOutput.h Structs.h)
 list(SORT expectedHeaders)
 if(NOT headers STREQUAL expectedHeaders)
   message(FATAL_ERROR "installed headers: ${headers}\nexpected: ${expectedHeaders}")

@@ -9,6 +9,8 @@
 #include "Platform.h"
 #include "StandardStreamsWin32.h"
 
+namespace kor {
+
 namespace {
 
 // The most bytes one ReadFile call is asked for.
@@ -147,3 +149,5 @@ void CloseFile(FileHandle file) {
 void AbandonFile(FileHandle file) noexcept {
   if (file != kNoFile) CloseHandle(HandleOf(file));
 }
+
+}  // namespace kor

@@ -8,6 +8,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 struct LocaleCase {
@@ -58,3 +60,5 @@ TEST(ReadLocaleTimeTextSettings, TwelveHourLocaleWritesItsDesignators) {
 }
 
 }  // namespace
+
+}  // namespace kor

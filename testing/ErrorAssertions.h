@@ -7,8 +7,10 @@
 
 #include "ConverterErrors.h"
 
-// Runs `statement` and gives the message of the ErrorType it raises; fails the test (and
-// gives "<nothing raised>") when it raises nothing or another kind.
+namespace kor {
+
+// Runs `statement` and gives the message of the ErrorType it raises; fails the test when it
+// raises nothing (giving "<nothing raised>") or another kind (giving "<another kind>").
 template <typename ErrorType, typename Statement>
 std::string MessageOf(Statement statement) {
   try {
@@ -22,3 +24,5 @@ std::string MessageOf(Statement statement) {
   ADD_FAILURE() << "raised nothing";
   return "<nothing raised>";
 }
+
+}  // namespace kor

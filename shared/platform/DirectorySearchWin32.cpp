@@ -11,6 +11,8 @@
 #include "AnsiCodePageWin32.h"
 #include "Platform.h"
 
+namespace kor {
+
 struct DirectorySearch {
   HANDLE Handle = INVALID_HANDLE_VALUE;
 };
@@ -64,3 +66,5 @@ void CloseSearch(DirectorySearch* search) {
   FindClose(search->Handle);
   delete search;
 }
+
+}  // namespace kor

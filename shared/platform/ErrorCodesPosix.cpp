@@ -4,6 +4,8 @@
 
 #include "ConverterErrors.h"
 
+namespace kor {
+
 int InOutCodeOfErrno(int error) {
   switch (error) {
     case ENOENT:
@@ -38,3 +40,5 @@ int InOutCodeOfErrno(int error) {
   throw EInOutError(InOutCodeOfErrno(error),
                     __builtin_extract_return_addr(__builtin_return_address(0)));
 }
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include "ErrorCodesPosix.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 bool standardOutputUsable = true;
@@ -57,3 +59,5 @@ WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
 void WriteToStandardError(std::string_view text) noexcept {
   WriteAllToDescriptor(2, text.data(), text.size());
 }
+
+}  // namespace kor

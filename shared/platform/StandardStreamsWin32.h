@@ -5,6 +5,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 // How a write that stores fewer bytes than asked goes on.
 enum class ShortWrite {
   IsDiskFull,  // a file: it ends at once with 101 "Disk full"
@@ -15,3 +17,5 @@ enum class ShortWrite {
 // Writes `data` to the handle (a HANDLE). A failed write ends with the system's own code.
 WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
                               ShortWrite shortWrite);
+
+}  // namespace kor

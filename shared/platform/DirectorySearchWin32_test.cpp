@@ -6,6 +6,8 @@
 #include "FileNameRules.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 TEST(SearchDirectoryPart, RunsThroughTheLastSlashBackslashOrColonWithSlashesAsBackslashes) {
@@ -46,3 +48,5 @@ TEST(DirectorySearch, ReportsTheDirectoryEntriesToo) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -15,6 +15,8 @@
 #include "FileNameRules.h"
 #include "MyTime.h"
 
+namespace kor {
+
 // --- Process ---------------------------------------------------------------------------------
 
 // Called first by each program's entry: records the command line, makes the standard handles
@@ -135,3 +137,5 @@ WriteOutcome WriteToStandardOutput(const char* data, std::size_t size);
 
 // Writes the failure report to standard error, unbuffered, in the console's code page.
 void WriteToStandardError(std::string_view text) noexcept;
+
+}  // namespace kor

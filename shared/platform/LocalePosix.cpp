@@ -7,6 +7,8 @@
 #include "Platform.h"
 #include "TimeFormatDerivation.h"
 
+namespace kor {
+
 TimeTextSettings ReadLocaleTimeTextSettings() {
   // LC_ALL, LC_TIME and LANG choose the locale; where it cannot be set, the C locale stays.
   std::setlocale(LC_TIME, "");
@@ -17,3 +19,5 @@ TimeTextSettings ReadLocaleTimeTextSettings() {
   const std::string pmText = nl_langinfo(PM_STR);
   return DeriveTimeTextSettings(timeFormat, twelveHourFormat, amText, pmText);
 }
+
+}  // namespace kor

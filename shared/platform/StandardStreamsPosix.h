@@ -5,6 +5,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 void MarkStandardOutputUnusable();
 void DetectStandardOutputTerminal();
 
@@ -12,3 +14,5 @@ void DetectStandardOutputTerminal();
 // retrying an interrupted one; a write that stores nothing ends with 101 "Disk full", and one
 // that a stop request cuts short with InOutCode::kStopped.
 WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size);
+
+}  // namespace kor

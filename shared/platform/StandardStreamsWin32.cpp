@@ -12,6 +12,8 @@
 #include "ConverterErrors.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 // The most bytes one WriteFile call is asked for.
@@ -91,3 +93,5 @@ void WriteToStandardError(std::string_view text) noexcept {
   CharToOemBuffA(converted, converted, static_cast<DWORD>(text.size()));
   WriteAllToHandle(handle, converted, text.size(), ShortWrite::Repeat);
 }
+
+}  // namespace kor

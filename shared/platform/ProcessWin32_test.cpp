@@ -5,6 +5,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 TEST(ModuleFileName, IsTheProgramFileWithoutItsDirectory) {
@@ -20,3 +22,5 @@ TEST(ImageOffsetOf, IsRelativeToTheProgramImage) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 volatile LONG stopRequested = 0;
@@ -53,3 +55,5 @@ bool StopRequested() noexcept {
 }
 
 void EndStoppedProcess() { ExitProcess(kControlCExit); }
+
+}  // namespace kor

@@ -12,6 +12,8 @@
 #include "Platform.h"
 #include "StandardStreamsPosix.h"
 
+namespace kor {
+
 namespace {
 
 std::vector<std::string>& Arguments() {
@@ -73,3 +75,5 @@ std::uintptr_t ImageOffsetOf(const void* address) {
   }
   return reinterpret_cast<std::uintptr_t>(address);
 }
+
+}  // namespace kor

@@ -11,6 +11,8 @@
 #include "ConverterErrors.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,3 +100,5 @@ TEST_F(FileAccessWin32, OutputIsEmptiedWrittenReadAndCut) {
 }
 
 }  // namespace
+
+}  // namespace kor

@@ -10,6 +10,8 @@
 
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
@@ -49,3 +51,5 @@ void EndStoppedProcess() {
   // Only reached when the signal did not end the process.
   _exit(128 + number);
 }
+
+}  // namespace kor

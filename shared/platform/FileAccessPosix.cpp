@@ -14,6 +14,8 @@
 #include "Platform.h"
 #include "StandardStreamsPosix.h"
 
+namespace kor {
+
 namespace {
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
@@ -147,3 +149,5 @@ void CloseFile(FileHandle file) {
 void AbandonFile(FileHandle file) noexcept {
   if (file != kNoFile) close(Descriptor(file));
 }
+
+}  // namespace kor

@@ -9,6 +9,8 @@
 #include "IntegerText.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 // The item's text, or `fallback` when it cannot be read into `room` characters.
@@ -42,3 +44,5 @@ TimeTextSettings ReadLocaleTimeTextSettings() {
   settings.PmDesignator = LocaleItem(locale, LOCALE_S2359, "pm");
   return settings;
 }
+
+}  // namespace kor

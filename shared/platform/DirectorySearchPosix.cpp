@@ -12,6 +12,8 @@
 #include "Platform.h"
 #include "WildcardMatch.h"
 
+namespace kor {
+
 struct DirectorySearch {
   std::vector<std::string> Names;
   std::size_t Next = 0;
@@ -55,3 +57,5 @@ bool FindNextEntry(DirectorySearch* search, std::string& name) {
 }
 
 void CloseSearch(DirectorySearch* search) { delete search; }
+
+}  // namespace kor

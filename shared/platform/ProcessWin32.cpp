@@ -14,6 +14,8 @@
 #include "OutOfMemory.h"
 #include "Platform.h"
 
+namespace kor {
+
 namespace {
 
 std::vector<std::string>& Arguments() {
@@ -52,3 +54,5 @@ std::uintptr_t ImageOffsetOf(const void* address) {
   return reinterpret_cast<std::uintptr_t>(address) -
          reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
 }
+
+}  // namespace kor
