@@ -23,10 +23,9 @@ namespace kor {
 
 namespace {
 
-// Lines are written in blocks rather than one write each; the block also leaves before every
-// read of the record file, so it never holds more than the lines of the records one read
-// brought in.
-constexpr std::size_t kTextPerWrite = 128 * 1024;
+// Lines are written in blocks rather than one write each. The block leaves before every read
+// of the record file and has room for the lines of all the records one read brings in, so
+// that it is written once per read and never holds more than those lines.
 
 std::size_t WholeLines(const char* data, std::size_t stored) {
   std::size_t end = stored;
@@ -122,7 +121,7 @@ void ConvertRecordFile(const std::string& name) {
   // The front end lets two arguments through only as "-p" and the file specification, so
   // their count alone says whether lines are echoed, with no option handed to each conversion.
   text.Echo = ArgumentCount() == 2;
-  text.Capacity = kTextPerWrite + LongestHistoryLine(settings) + kHistoryLineOverrun;
+  text.Capacity = kRecordsPerRead * LongestHistoryLine(settings) + kHistoryLineOverrun;
   text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);
   try {
     ConvertRecords(records, text, settings);
