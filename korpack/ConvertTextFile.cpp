@@ -16,11 +16,11 @@ namespace kor {
 
 namespace {
 
-// Records are written in blocks rather than one write each. The block leaves before every
-// read of the input (see TextInput::Read) and has room for the records of all the lines one
-// read brings in (a line that converts is longer than a record), so that it is written once
-// per read and never holds more than those records.
-constexpr std::size_t kRecordsPerWrite = kTextReadSize / kHistoryRecordSize;
+// Records are written in blocks rather than one write each; the block also leaves before
+// every read of the input (see TextInput::Read), so it never holds more than the records of
+// the lines that one read brought in. It stays small (64 KiB, a few writes per read): a larger
+// one costs more than the writes it saves, above all over many small files.
+constexpr std::size_t kRecordsPerWrite = 4096;
 
 std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
   return stored - stored % kHistoryRecordSize;
