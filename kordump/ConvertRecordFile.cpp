@@ -83,6 +83,7 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
     // The lines formed so far leave before the record file is read again, so that they are
     // in the output while the read goes on, and a stop meanwhile loses none of them.
     if (!input.RecordsBuffered()) WriteLines(output);
+    // A stop is looked at here, after each write and each block of lines, and after each read.
     StopIfRequested();
     // As many records as the text buffer has room for the lines of.
     const std::size_t most = (output.Capacity - output.Used - room) / room + 1;
@@ -101,7 +102,6 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
     }
     output.Used = static_cast<std::size_t>(out - buffer);
     if (output.Capacity - output.Used < room) WriteLines(output);
-    StopIfRequested();
   }
 }
 

@@ -74,10 +74,7 @@ int RunConverter(const ConverterTable& table) {
   } catch (const RunInterrupted&) {
     // Stopped on request: what standard output still holds goes out, then the program ends
     // as the request ends a program, without a report. A second request cuts this short.
-    try {
-      FlushStandardOutput();
-    } catch (...) {
-    }
+    FlushStandardOutputQuietly();
     EndStoppedProcess();
   }
 }

@@ -24,38 +24,36 @@ OutputBuffer& Buffer() {
   return buffer;
 }
 
-void WriteOut(const char* data, std::size_t size) {
-  if (size == 0) return;
-  const WriteOutcome outcome = WriteToStandardOutput(data, size);
-  if (outcome.Code != 0) RaiseInOutError(outcome.Code);
+// The text the buffer holds, taken out of it. Emptied first: a failed write does not leave
+// the same text to be written again.
+std::string_view TakeHeldText() {
+  OutputBuffer& buffer = Buffer();
+  const std::string_view held(buffer.Data, buffer.Used);
+  buffer.Used = 0;
+  return held;
 }
 
 }  // namespace
 
 void FlushStandardOutput() {
-  OutputBuffer& buffer = Buffer();
-  const std::size_t used = buffer.Used;
-  // Emptied first: a failed write does not leave the same text to be written again.
-  buffer.Used = 0;
-  WriteOut(buffer.Data, used);
+  const std::string_view held = TakeHeldText();
+  if (held.empty()) return;
+  const WriteOutcome outcome = WriteToStandardOutput(held.data(), held.size());
+  if (outcome.Code != 0) RaiseInOutError(outcome.Code);
 }
 
 void FlushStandardOutputQuietly() noexcept {
-  OutputBuffer& buffer = Buffer();
-  const std::size_t used = buffer.Used;
-  buffer.Used = 0;
-  if (used != 0 && StandardOutputUsable()) WriteToStandardOutput(buffer.Data, used);
+  const std::string_view held = TakeHeldText();
+  if (!held.empty() && StandardOutputUsable()) WriteToStandardOutput(held.data(), held.size());
 }
 
 int WriteStandardOutputThrough(std::string_view text, std::size_t& reached) {
   reached = 0;
   if (!StandardOutputUsable()) return InOutCode::kNotOpenForOutput;
-  OutputBuffer& buffer = Buffer();
-  const std::size_t used = buffer.Used;
-  buffer.Used = 0;
-  if (used != 0) {
-    const WriteOutcome held = WriteToStandardOutput(buffer.Data, used);
-    if (held.Code != 0) return held.Code;
+  const std::string_view held = TakeHeldText();
+  if (!held.empty()) {
+    const WriteOutcome outcome = WriteToStandardOutput(held.data(), held.size());
+    if (outcome.Code != 0) return outcome.Code;
   }
   if (text.empty()) return 0;
   const WriteOutcome outcome = WriteToStandardOutput(text.data(), text.size());
