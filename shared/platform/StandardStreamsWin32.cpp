@@ -58,7 +58,9 @@ const StandardOutputHandle& StandardOutput() {
     if (!GrantsWriting(found.Handle)) return found;
     DWORD written = 0;
     if (type != FILE_TYPE_PIPE && WriteFile(found.Handle, "", 0, &written, nullptr) == FALSE) {
-      return found;
+      // Any other failure (a full device, say) is left to the first write to report.
+      const DWORD error = GetLastError();
+      if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE) return found;
     }
     found.Usable = true;
     found.IsTerminal = type == FILE_TYPE_CHAR;
