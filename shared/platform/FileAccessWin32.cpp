@@ -50,9 +50,8 @@ struct FileIdentity {
 };
 
 // The identity from the 128-bit file id where the system gives it, else from the file index.
-// The file id needs no access to the file; the file index fails on some handles that another
-// process passed in (under Wine, those of the host process, whose volume the id then shows as
-// 0).
+// The file id is also given for handles on which the file index fails: under Wine, those that
+// the host process passed in, whose volume it shows as 0 since Wine does not know it.
 bool IdentityOf(HANDLE file, FileIdentity& identity) {
   FILE_ID_INFO id;
   if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id) != FALSE) {
@@ -69,7 +68,8 @@ bool IdentityOf(HANDLE file, FileIdentity& identity) {
   return true;
 }
 
-// True when the two handles show the same size and times, or when either cannot be asked.
+// True when the two handles show the same size and times, or when either cannot be asked: a
+// refusal costs less than a file that reports and data are mixed into.
 bool SameSizeAndTimes(HANDLE a, HANDLE b) {
   FILE_BASIC_INFO timesA;
   FILE_BASIC_INFO timesB;

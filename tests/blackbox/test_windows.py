@@ -210,9 +210,8 @@ class StandardOutputOntoTheInput(WindowsCase):
                 self.assertFalse(self.exists(output))
                 os.remove(self.path(input_name))
 
-    def test_a_file_of_the_same_content_elsewhere_is_no_match(self):
-        # The same size and bytes in another file: the conversion runs and appends its
-        # progress line there.
+    def test_another_file_of_the_same_content_receives_the_progress_line(self):
+        # The same size and bytes, but another file: the conversion runs.
         self.write("t.asc", LINE)
         self.write("copy.asc", LINE)
         result = self.run_program("korpack", "t", shell_wrap='exec "$@" >> copy.asc')
