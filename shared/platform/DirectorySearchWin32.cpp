@@ -50,6 +50,12 @@ DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::strin
   const HANDLE handle = FindFirstFileA(fileSpecification.c_str(), &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   name = entry.cFileName;
+  // A last component of "." or ".." names the directory in front of it or its parent, and the
+  // system reports that directory under its own name, as an entry of the directory around it.
+  // After the directory part that name would lead to another file; "." or ".." leads to the
+  // directory that matched.
+  const std::string last = fileSpecification.substr(SearchDirectoryPart(fileSpecification).size());
+  if (last == "." || last == "..") name = last;
   return new DirectorySearch{handle};
 }
 

@@ -1,6 +1,10 @@
 // The Windows name rules and the directory part handed on with each match.
 #include <gtest/gtest.h>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <filesystem>
 #include <string>
 
 #include "FileNameRules.h"
@@ -45,6 +49,32 @@ TEST(DirectorySearch, ReportsTheDirectoryEntriesToo) {
   EXPECT_EQ(name, "..");
   CloseSearch(search);
   EXPECT_EQ(FindFirstEntry("no such directory\\*", name), nullptr);
+}
+
+TEST(DirectorySearch, ADotOrDotDotAtTheEndIsHandedOnAsItStands) {
+  namespace fs = std::filesystem;
+  const fs::path directory =
+      fs::temp_directory_path() / ("korsearch-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(directory / "data");
+  const std::string data = (directory / "data").string();
+  const struct {
+    std::string FileSpecification;
+    std::string Name;
+  } cases[] = {
+      {data + "\\.", "."}, {data + "\\..", ".."}, {data + "/.", "."},
+      {".", "."},          {data + "\\.?", ".."},  // a wildcard: the entries of data itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FileSpecification);
+    std::string name;
+    DirectorySearch* search = FindFirstEntry(c.FileSpecification, name);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(name, c.Name);
+    CloseSearch(search);
+  }
+  std::string name;
+  EXPECT_EQ(FindFirstEntry(data + "\\missing\\.", name), nullptr);
+  fs::remove_all(directory);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "ConverterErrors.h"
 #include "Platform.h"
@@ -41,6 +43,62 @@ FileAccess AccessFor(FileUse use) {
   return {GENERIC_WRITE, FILE_SHARE_READ};
 }
 
+// What tells an open file from every other: its volume's serial number and its id there.
+struct FileIdentity {
+  std::uint64_t Volume = 0;
+  FILE_ID_128 Id{};
+};
+
+// The identity from the 128-bit file id where the system gives it, else from the file index.
+// The file id is also given for handles on which the file index fails: under Wine, those that
+// the host process passed in, whose volume it shows as 0 since Wine does not know it.
+bool IdentityOf(HANDLE file, FileIdentity& identity) {
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id) != FALSE) {
+    identity.Volume = id.VolumeSerialNumber;
+    identity.Id = id.FileId;
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(file, &information) == FALSE) return false;
+  identity.Volume = information.dwVolumeSerialNumber;
+  const std::uint64_t index =
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  std::memcpy(identity.Id.Identifier, &index, sizeof index);
+  return true;
+}
+
+// True when the two handles show the same size and times, or when either cannot be asked: a
+// refusal costs less than a file that reports and data are mixed into.
+bool SameSizeAndTimes(HANDLE a, HANDLE b) {
+  FILE_BASIC_INFO timesA;
+  FILE_BASIC_INFO timesB;
+  LARGE_INTEGER sizeA;
+  LARGE_INTEGER sizeB;
+  if (GetFileInformationByHandleEx(a, FileBasicInfo, &timesA, sizeof timesA) == FALSE ||
+      GetFileInformationByHandleEx(b, FileBasicInfo, &timesB, sizeof timesB) == FALSE ||
+      GetFileSizeEx(a, &sizeA) == FALSE || GetFileSizeEx(b, &sizeB) == FALSE) {
+    return true;
+  }
+  return sizeA.QuadPart == sizeB.QuadPart &&
+         timesA.CreationTime.QuadPart == timesB.CreationTime.QuadPart &&
+         timesA.LastWriteTime.QuadPart == timesB.LastWriteTime.QuadPart &&
+         timesA.ChangeTime.QuadPart == timesB.ChangeTime.QuadPart;
+}
+
+// True when the two open handles lead to the same file. Where one handle's volume is not known
+// (a serial of 0 beside another), the same file id counts when the size and the times agree
+// too, so that a file of the same id on another volume is not taken for it.
+bool SameFile(HANDLE a, HANDLE b) {
+  FileIdentity identityA;
+  FileIdentity identityB;
+  if (!IdentityOf(a, identityA) || !IdentityOf(b, identityB)) return false;
+  if (std::memcmp(&identityA.Id, &identityB.Id, sizeof identityA.Id) != 0) return false;
+  if (identityA.Volume == identityB.Volume) return true;
+  if (identityA.Volume != 0 && identityB.Volume != 0) return false;
+  return SameSizeAndTimes(a, b);
+}
+
 // True when `name` leads to the same file as the open `file`. The name is opened for its
 // attributes only, which no sharing mode refuses.
 bool NameLeadsTo(const std::string& name, HANDLE file) {
@@ -48,15 +106,19 @@ bool NameLeadsTo(const std::string& name, HANDLE file) {
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION named;
-  BY_HANDLE_FILE_INFORMATION open;
-  const bool same = GetFileInformationByHandle(probe, &named) != FALSE &&
-                    GetFileInformationByHandle(file, &open) != FALSE &&
-                    named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
-                    named.nFileIndexHigh == open.nFileIndexHigh &&
-                    named.nFileIndexLow == open.nFileIndexLow;
+  const bool same = SameFile(probe, file);
   CloseHandle(probe);
   return same;
+}
+
+// Standard output when it writes to a file on disk; null otherwise.
+HANDLE StandardOutputFile() {
+  const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (standardOutput == nullptr || standardOutput == INVALID_HANDLE_VALUE ||
+      GetFileType(standardOutput) != FILE_TYPE_DISK) {
+    return nullptr;
+  }
+  return standardOutput;
 }
 
 }  // namespace
@@ -77,10 +139,12 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   if (input != kNoFile && NameLeadsTo(name, HandleOf(input))) {
     RaiseInOutError(InOutCode::kSharingViolation);
   }
-  // Nor may it be the file that standard output writes to, which would mix reports and data.
-  const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (standardOutput != nullptr && standardOutput != INVALID_HANDLE_VALUE &&
-      GetFileType(standardOutput) == FILE_TYPE_DISK && NameLeadsTo(name, standardOutput)) {
+  // Nor may standard output write to the output, which would mix reports and data, or to the
+  // input, which the progress line and kordump's echo would change while it is read.
+  const HANDLE standardOutput = StandardOutputFile();
+  if (standardOutput != nullptr &&
+      ((input != kNoFile && SameFile(standardOutput, HandleOf(input))) ||
+       NameLeadsTo(name, standardOutput))) {
     RaiseInOutError(InOutCode::kSharingViolation);
   }
   const FileAccess access = AccessFor(use);

@@ -78,6 +78,53 @@ TEST_F(FileAccessWin32, AnOutputThatWouldBeTheInputFailsAndLeavesItUntouched) {
   }
 }
 
+// Standard output set to a file that this process opened, as a parent's redirection would.
+class StandardOutputSetTo {
+ public:
+  explicit StandardOutputSetTo(const std::string& name)
+      : previous_(GetStdHandle(STD_OUTPUT_HANDLE)),
+        file_(CreateFileA(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    SetStdHandle(STD_OUTPUT_HANDLE, file_);
+  }
+  ~StandardOutputSetTo() {
+    SetStdHandle(STD_OUTPUT_HANDLE, previous_);
+    CloseHandle(file_);
+  }
+
+ private:
+  HANDLE previous_;
+  HANDLE file_;
+};
+
+TEST_F(FileAccessWin32, StandardOutputOntoTheInputOrTheOutputFailsAndLeavesBothUntouched) {
+  const struct {
+    std::string StandardOutput;
+    int Code;
+  } cases[] = {{"in.fxh", 32}, {"out.asc", 32}, {"elsewhere.txt", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.StandardOutput);
+    Write("in.fxh", "records");
+    Write("out.asc", "earlier");
+    Write("elsewhere.txt", "");
+    const FileHandle input = OpenInputFile(PathOf("in.fxh"), FileUse::RecordInput);
+    int code = 0;
+    {
+      // Opened with the right to append only, as a redirection may open it.
+      const StandardOutputSetTo standardOutput(PathOf(c.StandardOutput));
+      try {
+        AbandonFile(CreateOutputFile(PathOf("out.asc"), FileUse::TextOutput, input));
+      } catch (const EInOutError& error) {
+        code = error.Code();
+      }
+    }
+    CloseFile(input);
+    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(Read("in.fxh"), "records");
+    EXPECT_EQ(Read("out.asc"), c.Code == 0 ? "" : "earlier");
+  }
+}
+
 TEST_F(FileAccessWin32, OutputIsEmptiedWrittenReadAndCut) {
   Write("in.asc", "input");
   Write("out.fxh", "an older and longer text");

@@ -44,9 +44,18 @@ std::string_view ModuleFileName() noexcept {
   static char path[32768];
   const DWORD length = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
   if (length == 0 || length >= sizeof path) return {};
-  const std::string_view whole(path, length);
-  const std::size_t delimiter = whole.find_last_of("\\:");
-  return delimiter == std::string_view::npos ? whole : whole.substr(delimiter + 1);
+  // The name follows the last backslash or colon; the second byte of a double-byte character
+  // is stepped over, as the name rules do.
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < length; ++pos) {
+    const auto c = static_cast<unsigned char>(path[pos]);
+    if (IsAnsiLeadByte(c)) {
+      ++pos;
+    } else if (c == '\\' || c == ':') {
+      start = pos + 1;
+    }
+  }
+  return std::string_view(path + start, length - start);
 }
 
 std::uintptr_t ImageOffsetOf(const void* address) {

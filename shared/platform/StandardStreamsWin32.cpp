@@ -5,6 +5,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <string>
@@ -25,6 +26,27 @@ struct StandardOutputHandle {
   bool IsTerminal = false;
 };
 
+// False when the handle was opened without the right to write, as far as the system tells.
+bool GrantsWriting(HANDLE handle) {
+  using QueryObject = LONG(WINAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const HMODULE system = GetModuleHandleA("ntdll.dll");
+  const auto query = system == nullptr ? nullptr
+                                       : reinterpret_cast<QueryObject>(reinterpret_cast<void (*)()>(
+                                             GetProcAddress(system, "NtQueryObject")));
+  PUBLIC_OBJECT_BASIC_INFORMATION information;
+  if (query == nullptr ||
+      query(handle, ObjectBasicInformation, &information, sizeof information, nullptr) < 0) {
+    return true;
+  }
+  return (information.GrantedAccess & (FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
+}
+
+// Looked at once, where standard output is first used, so that a handle that cannot be written
+// fails the first write instead of the last. A handle opened without the right to write is
+// told by its access; a file or a device is also written zero bytes, which changes nothing
+// there and fails where the handle cannot be written (under Wine, a descriptor of the host
+// process that is closed or open for reading only). A pipe is not written so: its reader would
+// take a write of zero bytes for the end of the data.
 const StandardOutputHandle& StandardOutput() {
   static const StandardOutputHandle output = [] {
     StandardOutputHandle found;
@@ -33,6 +55,13 @@ const StandardOutputHandle& StandardOutput() {
     const DWORD type = GetFileType(found.Handle);
     // An unknown type with an error is a handle that does not lead anywhere.
     if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return found;
+    if (!GrantsWriting(found.Handle)) return found;
+    DWORD written = 0;
+    if (type != FILE_TYPE_PIPE && WriteFile(found.Handle, "", 0, &written, nullptr) == FALSE) {
+      // Any other failure (a full device, say) is left to the first write to report.
+      const DWORD error = GetLastError();
+      if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE) return found;
+    }
     found.Usable = true;
     found.IsTerminal = type == FILE_TYPE_CHAR;
     return found;

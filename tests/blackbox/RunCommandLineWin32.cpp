@@ -3,11 +3,13 @@
 // as Wine build a command line from separate words with quoting rules of their own; this tool
 // takes the line hex-encoded, so that nothing on the way changes it.
 //
-//   RunCommandLineWin32 [--hold NAME] HEXLINE
+//   RunCommandLineWin32 [--hold NAME] [--read-only-stdout NAME] HEXLINE
 //
 // HEXLINE is the whole command line, program name first, two hexadecimal digits per byte. With
 // --hold, the file NAME is held open, shared with nobody, while the program runs, as another
-// process that has the file in use would. The exit code is the program's.
+// process that has the file in use would. With --read-only-stdout, the program's standard
+// output is the file NAME, opened for reading only, a handle that cannot be written. The exit
+// code is the program's.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -46,15 +48,24 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
   int next = 1;
   HANDLE held = INVALID_HANDLE_VALUE;
+  HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   if (argc - next >= 2 && std::strcmp(argv[next], "--hold") == 0) {
     held = CreateFileA(argv[next + 1], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) return Fail("cannot hold the file");
     next += 2;
   }
+  if (argc - next >= 2 && std::strcmp(argv[next], "--read-only-stdout") == 0) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    standardOutput = CreateFileA(argv[next + 1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (standardOutput == INVALID_HANDLE_VALUE) return Fail("cannot open the standard output");
+    next += 2;
+  }
   std::string line;
   if (argc - next != 1 || !DecodeHex(argv[next], line)) {
-    std::fprintf(stderr, "usage: RunCommandLineWin32 [--hold NAME] HEXLINE\n");
+    std::fprintf(stderr,
+                 "usage: RunCommandLineWin32 [--hold NAME] [--read-only-stdout NAME] HEXLINE\n");
     return 125;
   }
 
@@ -63,7 +74,7 @@ int main(int argc, char** argv) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdOutput = standardOutput;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process;
   if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,

@@ -72,13 +72,16 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_command_line(program, rest, cwd, env=None, hold=None, timeout=120):
+def run_command_line(program, rest, cwd, env=None, hold=None, read_only_stdout=None, timeout=120):
     """Runs a Windows program with the exact command line '"<program>"' + `rest` (bytes), as a
-    command prompt would; with `hold`, another process holds that file open meanwhile."""
+    command prompt would; with `hold`, another process holds that file open meanwhile; with
+    `read_only_stdout`, standard output is that file, opened for reading only."""
     line = b'"' + windows_path(TARGET.programs[program]).encode() + b'"' + rest
     command = TARGET.launcher + [TARGET.command_line_runner]
     if hold is not None:
         command += ["--hold", hold]
+    if read_only_stdout is not None:
+        command += ["--read-only-stdout", read_only_stdout]
     command.append(line.hex())
     completed = subprocess.run(command, cwd=cwd, env=base_env(env), stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)

@@ -178,10 +178,6 @@ class VanishingInput(BlackBoxCase):
 
 class StandardStreams(BlackBoxCase):
 
-    def setUp(self):
-        super().setUp()
-        self.requirePlatform("posix", "closing a descriptor for the child needs a POSIX shell")
-
     def test_closed_standard_output_fails_at_the_progress_line(self):
         # The output is created (and so emptied) before the progress line, as always.
         for program, name, old_output, content in (
@@ -217,6 +213,8 @@ class StandardStreams(BlackBoxCase):
     def test_no_file_takes_the_place_of_a_closed_standard_descriptor(self):
         # With standard input, output and error all closed, the first two files opened would
         # get their numbers; the progress line or the report would then land in a file.
+        self.requirePlatform("posix", "under Wine, descriptors of Wine's own take the numbers of "
+                                      "all three, and what they lead to is Wine's")
         text, data = history(3)
         self.write("t.asc", text)
         result = self.run_program("korpack", "t", shell_wrap='exec "$@" <&- >&- 2>&-')
@@ -288,8 +286,6 @@ class FailingStandardOutput(BlackBoxCase):
 
     def test_standard_output_onto_the_output_file_is_refused(self):
         # Reports and data would mix in one file; the file is left as standard output found it.
-        self.requirePlatform("posix", "under Wine a standard output that the host shell opened "
-                                      "shows no volume and file index to compare")
         text, data = history(3)
         self.write("a.asc", text)
         self.write("b.fxh", data)
@@ -304,7 +300,6 @@ class FailingStandardOutput(BlackBoxCase):
                 self.assertEqual(self.run_program(program, *args).code, 0)
 
     def test_standard_output_open_for_reading_only(self):
-        self.requirePlatform("posix", "descriptors are redirected with a POSIX shell")
         for program in ("korpack", "kordump"):
             with self.subTest(program=program):
                 result = self.run_program(program, "-v", shell_wrap='exec "$@" 1</dev/null')

@@ -75,6 +75,29 @@ class Search(WindowsCase):
                 self.assertReport(result, program, "EInOutError", "File access denied.")
         self.assertEqual(os.listdir(self.dir), [])
 
+    def test_a_last_component_of_dot_or_dot_dot_is_the_directory_itself(self):
+        # The system reports data\. as the entry "data" of the working directory and data\.. as
+        # the working directory's own name; in front of those stand files of the same names,
+        # which must not be converted in their place.
+        for name in ("data", os.path.basename(self.dir)):
+            self.write(os.path.join("data", name), LINE)
+        before = sorted(os.listdir(self.path("data")))
+        for program in ("korpack", "kordump"):
+            for specification in ("data\\.", "data\\..", "data/.", "."):
+                with self.subTest(program=program, specification=specification):
+                    result = self.run_program(program, specification)
+                    self.assertReport(result, program, "EInOutError", "File access denied.")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["data"])
+        self.assertEqual(sorted(os.listdir(self.path("data"))), before)
+
+    def test_a_match_longer_than_the_path_limit_fails_with_206(self):
+        # The directory part and the name together: 200 + 1 + 64 characters.
+        directory = "d" * 200
+        self.write(os.path.join(directory, "n" * 60 + ".asc"), LINE)
+        result = self.run_program("korpack", directory + "\\*.asc")
+        self.assertReport(result, "korpack", "EInOutError", "I/O error 206.")
+        self.assertEqual(os.listdir(self.dir), [directory])
+
     def test_a_drive_part_is_a_directory_part(self):
         self.write("audusd.asc", LINE)
         result = self.run_program("korpack", "Z:audusd")
@@ -118,15 +141,33 @@ class DoubleByteNames(WindowsCase):
         if cls.locales:
             shutil.rmtree(cls.locales, ignore_errors=True)
 
-    def test_second_byte_of_a_character_is_no_delimiter(self):
+    def japanese(self):
         if self.locales is None or not os.path.isdir(os.path.join(self.locales, "ja_JP.UTF-8")):
             self.skipTest("needs localedef and the ja_JP locale source to compile ja_JP.UTF-8")
-        env = {"LOCPATH": self.locales, "LC_ALL": "ja_JP.UTF-8"}
+        return {"LOCPATH": self.locales, "LC_ALL": "ja_JP.UTF-8"}
+
+    def test_second_byte_of_a_character_is_no_delimiter(self):
+        env = self.japanese()
         self.write("\u8868x.asc", LINE)  # U+8868 is 0x95 0x5C in 932
         name = b"\x95\x5cx"
         result = self.run_program("korpack", "\u8868*", env=env)
         self.assertOutcome(result, 0, b"Reading " + name + b".asc Writing " + name + b".fxh\r\n")
         self.assertEqual(self.read("\u8868x.fxh"), RECORD)
+
+    def test_report_names_a_program_file_whose_name_holds_the_second_byte(self):
+        env = self.japanese()
+        for program in ("korpack", "kordump"):
+            with self.subTest(program=program):
+                copy = self.path("\u8868" + program + ".exe")
+                shutil.copyfile(harness.TARGET.programs[program], copy)
+                # ".?" matches ".." alone, which fails as a directory.
+                completed = subprocess.run(harness.TARGET.launcher + [copy, ".?"], cwd=self.dir,
+                                           env=harness.base_env(env), stdin=subprocess.DEVNULL,
+                                           capture_output=True, timeout=120)
+                match = harness.REPORT_PATTERN.match(completed.stderr)
+                self.assertIsNotNone(match, completed.stderr)
+                self.assertEqual((completed.returncode, match.group(2)),
+                                 (1, b"\x95\x5c" + program.encode() + b".exe"))
 
 
 class Sharing(WindowsCase):
@@ -151,6 +192,55 @@ class Sharing(WindowsCase):
                 result = self.run_line(program, b" t", hold=held)
                 self.assertReport(result, program, "EInOutError", "I/O error 32.")
                 self.assertEqual((self.read("t.asc"), self.read("t.fxh")), (LINE, RECORD))
+
+
+class StandardOutputOntoTheInput(WindowsCase):
+    """Standard output redirected by the calling shell onto the input: under Wine a handle of
+    the host process, whose volume the system does not know."""
+
+    def test_is_refused_before_the_progress_line(self):
+        for program, args, input_name, data, output in (
+                ("korpack", ["t"], "t.asc", LINE, "t.fxh"),
+                ("kordump", ["-p", "t"], "t.fxh", RECORD, "t.asc")):
+            with self.subTest(program=program):
+                self.write(input_name, data)
+                result = self.run_program(program, *args, shell_wrap='exec "$@" >> ' + input_name)
+                self.assertReport(result, program, "EInOutError", "I/O error 32.")
+                self.assertEqual(self.read(input_name), data)
+                self.assertFalse(self.exists(output))
+                os.remove(self.path(input_name))
+
+    def test_another_file_of_the_same_content_receives_the_progress_line(self):
+        # The same size and bytes, but another file: the conversion runs.
+        self.write("t.asc", LINE)
+        self.write("copy.asc", LINE)
+        result = self.run_program("korpack", "t", shell_wrap='exec "$@" >> copy.asc')
+        self.assertOutcome(result, 0)
+        self.assertEqual(self.read("copy.asc"), LINE + progress("t.asc", "t.fxh"))
+        self.assertEqual(self.read("t.fxh"), RECORD)
+
+
+class UnwritableStandardOutput(WindowsCase):
+    """A standard output handle opened for reading only, as a parent process may pass it."""
+
+    def setUp(self):
+        super().setUp()
+        if harness.TARGET.command_line_runner is None:
+            self.skipTest("needs the RunCommandLineWin32 tool (--command-line-runner)")
+
+    def test_fails_at_the_progress_line_before_any_record(self):
+        self.write("stdout.txt", b"")
+        for program, rest, name, content, output in (
+                ("korpack", b" t", "t.asc", LINE, "t.fxh"),
+                ("kordump", b" -p t", "t.fxh", RECORD, "t.asc")):
+            with self.subTest(program=program):
+                self.write(name, content)
+                self.write(output, b"earlier output")
+                result = self.run_line(program, rest, read_only_stdout="stdout.txt")
+                self.assertReport(result, program, "EInOutError", "I/O error 105.")
+                self.assertEqual(self.read(name), content)
+                self.assertEqual(self.read(output), b"")
+        self.assertEqual(self.read("stdout.txt"), b"")
 
 
 class Report(WindowsCase):
