@@ -80,7 +80,8 @@ def wait_until(predicate, what, seconds=WAIT_SECONDS, process=None):
                 value = None
             if value:
                 return value
-            raise AssertionError("the program ended (exit %d) before %s" % (process.returncode, what))
+            raise AssertionError("the program ended (exit %d) before %s"
+                                 % (process.returncode, what))
         value = predicate()
         if value:
             return value

@@ -58,8 +58,8 @@ class Interruptions(BlackBoxCase):
         write_pipe(fifo, text, "the program to read the lines sent")
         return fifo
 
-    def finish(self, process):
-        result = finish(process, "the program to end")
+    def finish(self, process, what="the program to end"):
+        result = finish(process, what)
         return result.code, result.stdout, result.stderr
 
     def test_live_input_shows_its_records_and_a_signal_keeps_them(self):
@@ -77,7 +77,7 @@ class Interruptions(BlackBoxCase):
                 wait_until(lambda: size_of(self.path("live.fxh")) == len(data),
                            "the records of the lines sent", process=process)
                 process.send_signal(number)
-                code, stdout, stderr = self.finish(process)
+                code, stdout, stderr = self.finish(process, "the program to end by the signal")
                 fifo.close()
                 self.assertEqual((code, stdout, stderr),
                                  (-number, progress("live.asc", "live.fxh"), b""))
@@ -91,7 +91,8 @@ class Interruptions(BlackBoxCase):
         wait_until(lambda: size_of(self.path("live.fxh")) == len(data), "the records",
                    process=process)
         fifo.close()
-        self.assertEqual(self.finish(process), (0, progress("live.asc", "live.fxh"), b""))
+        self.assertEqual(self.finish(process, "the program to end with its input"),
+                         (0, progress("live.asc", "live.fxh"), b""))
         self.assertEqual(self.read("live.fxh"), data)
 
     def test_a_signal_ignored_from_the_start_stays_ignored(self):
@@ -109,7 +110,8 @@ class Interruptions(BlackBoxCase):
         second = self.live_writer("live.asc", more)
         fifo.close()
         second.close()
-        self.assertEqual(self.finish(process), (0, progress("live.asc", "live.fxh"), b""))
+        self.assertEqual(self.finish(process, "the program to end with its input"),
+                         (0, progress("live.asc", "live.fxh"), b""))
         self.assertEqual(self.read("live.fxh"), data + more_data)
 
     def test_a_signal_while_waiting_for_a_writer_creates_no_output(self):
@@ -119,7 +121,8 @@ class Interruptions(BlackBoxCase):
         wait_until(lambda: self.waiting_in_open(process.pid), "the program to wait in its open",
                    process=process)
         process.send_signal(signal.SIGTERM)
-        self.assertEqual(self.finish(process), (-signal.SIGTERM, b"", b""))
+        self.assertEqual(self.finish(process, "the program to end by the signal"),
+                         (-signal.SIGTERM, b"", b""))
         self.assertFalse(self.exists("live.fxh"))
 
     def waiting_in_open(self, pid):
@@ -142,7 +145,8 @@ class Interruptions(BlackBoxCase):
                 wait_until(lambda: blocked_in_pipe_write(process.pid),
                            "the echo to block on the full pipe", process=process)
                 process.send_signal(number)
-                code, _, stderr = self.finish(process)
+                code, _, stderr = self.finish(process,
+                                              "the program to end by the signal, its echo unread")
                 echoed = read_pipe(pipe, "the echo")
                 head = progress("t.fxh", "t.asc")
                 self.assertEqual((code, stderr, echoed[:len(head)]), (-number, b"", head))
@@ -241,7 +245,7 @@ class Interruptions(BlackBoxCase):
         text, data = history(3)
         write_pipe(fifo, text, "the program to read the lines sent")
         fifo.close()
-        self.assertEqual(self.finish(process), (0, b"", b""))
+        self.assertEqual(self.finish(process, "the program to end with its input"), (0, b"", b""))
         self.assertEqual(self.read("live.fxh"), data)
 
     def read_position(self, pid, name):
