@@ -233,7 +233,10 @@ class Interruptions(BlackBoxCase):
         # On a terminal, standard output is written out after every write: the progress line
         # shows while the program still waits for the first line of its live input.
         os.mkfifo(self.path("live.asc"))
-        terminal, program_side = pty.openpty()
+        try:
+            terminal, program_side = pty.openpty()
+        except OSError as error:
+            self.skipTest("no pseudo-terminal to be had: %s" % error)
         self.addCleanup(os.close, terminal)
         tty.setraw(program_side)  # the bytes as written: no line end translated
         process = self.start("korpack", "live", stdout=program_side)
