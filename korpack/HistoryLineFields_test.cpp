@@ -121,7 +121,11 @@ TEST(HistoryLine, FieldRulesGiveTheRecordOrTheFirstFailingField) {
     if (c.Standard || c.Line.find('\r') != std::string::npos) continue;
     SCOPED_TRACE(c.Line);
     if (c.Message.empty()) {
-      EXPECT_EQ(ParseHistoryLine(c.Line), c.Record);
+      try {
+        EXPECT_EQ(ParseHistoryLine(c.Line), c.Record);
+      } catch (const EConvertError& error) {
+        ADD_FAILURE() << "raised " << error.Message();
+      }
     } else {
       EXPECT_EQ(MessageOf<EConvertError>([&] { ParseHistoryLine(c.Line); }),
                 c.Message + " is not a valid integer value");
