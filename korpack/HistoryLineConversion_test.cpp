@@ -162,6 +162,13 @@ TEST(HistoryLineConversion, ReadingRulesAroundStandardLines) {
       {line + "\r\n" + line + "\x1a\r\n" + line, 2},
       {line + "\r\n" + line.substr(0, 25) + "\x1a" + line.substr(25) + "\r\n" + line, 1},
       {line + "\r" + "\n" + line + "\r\r\n", 2},
+      // Values with NULs about them, between standard lines: the NULs are trimmed off.
+      {line + "\r\n" +
+           "18/08/2009 14:05:09 \0"
+           "8712 \0"
+           "8715\r\n"s +
+           line,
+       3},
   };
   for (const Case& c : cases) {
     for (const std::size_t capacity : {2, 40, 64, 1 << 16}) {

@@ -62,6 +62,18 @@ const LineCase kCases[] = {
     {"18/08/2009 14:05:09 8712 \x1F"
      "8715\x1F",
      kStandard, "", false},
+    // The values are trimmed of every code from 0 to 32: NUL and the control codes as well.
+    {"18/08/2009 14:05:09 \0"
+     "8712 8715"s,
+     kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 \0"
+     "8715"s,
+     kStandard, "", false},
+    {"18/08/2009 14:05:09 \0\x01\x1F"
+     "8712\0 \0\t\x07"
+     "8715\x1F\0"s,
+     kStandard, "", false},
+    {"18/08/2009 14:05:09 8712 !8715", {}, "'!8715'", false},
     {"18/08/2009 -1:00:00 1 2", {20090818, -3600, 1, 2}, "", false},
     {"1800812009 14:05:09 8712 8715", kStandard, "", false},
     {"18/08/2009 14005:09 8712 8715", kStandard, "", false},
@@ -109,7 +121,11 @@ TEST(HistoryLine, FieldRulesGiveTheRecordOrTheFirstFailingField) {
     if (c.Standard || c.Line.find('\r') != std::string::npos) continue;
     SCOPED_TRACE(c.Line);
     if (c.Message.empty()) {
-      EXPECT_EQ(ParseHistoryLine(c.Line), c.Record);
+      try {
+        EXPECT_EQ(ParseHistoryLine(c.Line), c.Record);
+      } catch (const EConvertError& error) {
+        ADD_FAILURE() << "raised " << error.Message();
+      }
     } else {
       EXPECT_EQ(MessageOf<EConvertError>([&] { ParseHistoryLine(c.Line); }),
                 c.Message + " is not a valid integer value");

@@ -30,6 +30,10 @@ TEST(WildcardMatch, StarAnyRunQuestionOneByteEverythingElseItself) {
       {"?", "ab", false},
       {"a?c", "abc", true},
       {"a?c", "ac", false},
+      {"a?c", "a.c", true},  // a dot is a byte like any other
+      {"x?y.asc", "x.y.asc", true},
+      {"?asc", ".asc", true},
+      {"*.?", "a.", false},
       {"a*b*c", "aXbYc", true},
       {"a*b*c", "aXbY", false},
       {"a*b", "ab", true},

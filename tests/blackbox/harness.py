@@ -4,11 +4,15 @@ The programs under test, an optional launcher (such as wine) and the platform's 
 expectations are set once by run.py; every test reads them from here.
 """
 
+import errno
 import os
 import re
+import select
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 from dataclasses import dataclass
 
@@ -52,8 +56,112 @@ def base_env(extra=None):
     return env
 
 
+# --- bounded waits ---------------------------------------------------------------------------
+#
+# Every wait of a case has a bound of its own: a program that never reaches the state waited
+# for fails that case within seconds, with a message that names what it waited for, instead of
+# holding the whole suite until its timeout.
+
+WAIT_SECONDS = 10  # the bound of one wait for a state that comes at once when all is well
+RUN_SECONDS = 60  # the bound of one whole run of a program, a long conversion included
+
+
+def wait_until(predicate, what, seconds=WAIT_SECONDS, process=None):
+    """Polls `predicate` until it gives a true value, and gives that value. Fails naming `what`
+    once `seconds` have passed, or at once when the started `process` has ended meanwhile."""
+    deadline = time.monotonic() + seconds
+    while True:
+        if process is not None and process.poll() is not None:
+            # The state may have come just before the end; it is looked at once more (a look
+            # into /proc of the ended program fails, and counts as the state not come).
+            try:
+                value = predicate()
+            except OSError:
+                value = None
+            if value:
+                return value
+            raise AssertionError("the program ended (exit %d) before %s"
+                                 % (process.returncode, what))
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("gave up after %g s waiting for %s" % (seconds, what))
+        time.sleep(0.005)
+
+
+def finish(process, what="the program to end", seconds=WAIT_SECONDS):
+    """Waits for a started program to end and gives its Result; its stdout and stderr are read
+    if they are pipes of the Popen. A program still running after `seconds` is killed and the
+    case fails naming `what`."""
+    try:
+        stdout, stderr = process.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        end_if_running(process)
+        raise AssertionError("gave up after %g s waiting for %s" % (seconds, what)) from None
+    return Result(process.returncode, stdout or b"", stderr or b"")
+
+
+def read_pipe(source, what, seconds=WAIT_SECONDS, size=None):
+    """Reads a pipe, FIFO or terminal (a descriptor or a file object) until no writer is left,
+    or until `size` bytes have come; fails naming `what` if that takes more than `seconds`."""
+    fd = source if isinstance(source, int) else source.fileno()
+    deadline = time.monotonic() + seconds
+    received = bytearray()
+    while size is None or len(received) < size:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            raise AssertionError("gave up after %g s waiting for %s (%d bytes came)"
+                                 % (seconds, what, len(received)))
+        try:
+            part = os.read(fd, 65536 if size is None else min(65536, size - len(received)))
+        except BlockingIOError:
+            continue
+        except OSError as error:
+            if error.errno == errno.EIO:  # a terminal whose other side is closed
+                break
+            raise
+        if not part:
+            break
+        received += part
+    return bytes(received)
+
+
+def open_fifo_for_writing(path, what, seconds=WAIT_SECONDS):
+    """Opens the FIFO `path` for writing as soon as a reader has it open (a program waiting in
+    its own open counts) and gives it as an unbuffered file; it does not block, for write_pipe.
+    Fails naming `what` if no reader comes within `seconds`."""
+    def attempt():
+        try:
+            return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as error:
+            if error.errno == errno.ENXIO:  # no reader yet
+                return None
+            raise
+    return os.fdopen(wait_until(attempt, what, seconds), "wb", buffering=0)
+
+
+def write_pipe(target, data, what, seconds=WAIT_SECONDS):
+    """Writes all of `data` to a pipe or FIFO that does not block (a descriptor or a file
+    object) as its reader takes it; fails naming `what` if that takes more than `seconds`."""
+    fd = target if isinstance(target, int) else target.fileno()
+    deadline = time.monotonic() + seconds
+    view = memoryview(data)
+    while view:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([], [fd], [], remaining)[1]:
+            raise AssertionError("gave up after %g s waiting for %s (%d bytes left)"
+                                 % (seconds, what, len(view)))
+        try:
+            view = view[os.write(fd, view):]
+        except BlockingIOError:
+            continue
+
+
+# --- runs ------------------------------------------------------------------------------------
+
 def run(program, args, cwd, env=None, stdin=subprocess.DEVNULL, as_nobody=False, shell_wrap=None,
-        timeout=120, stdout=subprocess.PIPE):
+        timeout=RUN_SECONDS, stdout=subprocess.PIPE):
     """Runs a program with the argument words `args` in `cwd`; gives code, stdout, stderr.
     `stdout` may name a descriptor of the test's own; stdout is then empty in the result."""
     command = TARGET.launcher + [TARGET.programs[program]] + list(args)
@@ -62,9 +170,30 @@ def run(program, args, cwd, env=None, stdin=subprocess.DEVNULL, as_nobody=False,
     if shell_wrap is not None:
         # The command runs under sh with a redirection of its own, e.g. 'exec "$@" >&-'.
         command = ["sh", "-c", shell_wrap, "sh"] + command
-    completed = subprocess.run(command, cwd=cwd, env=base_env(env), stdin=stdin,
-                               stdout=stdout, stderr=subprocess.PIPE, timeout=timeout)
+    completed = run_bounded(command, timeout, cwd=cwd, env=base_env(env), stdin=stdin,
+                            stdout=stdout, stderr=subprocess.PIPE)
     return Result(completed.returncode, completed.stdout or b"", completed.stderr)
+
+
+def run_bounded(command, seconds, **kwargs):
+    """subprocess.run with a bound: a command still running after `seconds` is killed and the
+    case fails naming it."""
+    try:
+        return subprocess.run(command, timeout=seconds, **kwargs)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("gave up after %g s waiting for %s to end"
+                             % (seconds, " ".join(map(str, command)))) from None
+
+
+def end_if_running(process):
+    """Kills a started program that is still running and collects it; bounded as well, since
+    a process it started may hold its pipes open."""
+    if process.poll() is None:
+        process.kill()
+    try:
+        process.communicate(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        pass
 
 
 def windows_path(path):
@@ -72,7 +201,8 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_command_line(program, rest, cwd, env=None, hold=None, read_only_stdout=None, timeout=120):
+def run_command_line(program, rest, cwd, env=None, hold=None, read_only_stdout=None,
+                     timeout=2 * RUN_SECONDS):
     """Runs a Windows program with the exact command line '"<program>"' + `rest` (bytes), as a
     command prompt would; with `hold`, another process holds that file open meanwhile; with
     `read_only_stdout`, standard output is that file, opened for reading only."""
@@ -83,8 +213,8 @@ def run_command_line(program, rest, cwd, env=None, hold=None, read_only_stdout=N
     if read_only_stdout is not None:
         command += ["--read-only-stdout", read_only_stdout]
     command.append(line.hex())
-    completed = subprocess.run(command, cwd=cwd, env=base_env(env), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    completed = run_bounded(command, timeout, cwd=cwd, env=base_env(env), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     return Result(completed.returncode, completed.stdout, completed.stderr)
 
 
@@ -135,6 +265,21 @@ class BlackBoxCase(unittest.TestCase):
     def run_program(self, program, *args, **kwargs):
         cwd = kwargs.pop("cwd", self.dir)
         return run(program, args, cwd, **kwargs)
+
+    def start(self, program, *args, stdout=subprocess.PIPE, ignore=()):
+        """Starts a program in the working directory and gives its Popen, with stderr a pipe;
+        `ignore` names signals it starts with ignored, as under nohup. A program still running
+        when the case ends, blocked or stopped where a case failed midway, is killed then."""
+        command = TARGET.launcher + [TARGET.programs[program]] + list(args)
+
+        def ignore_signals():
+            for number in ignore:
+                signal.signal(number, signal.SIG_IGN)
+
+        process = subprocess.Popen(command, cwd=self.dir, env=base_env(), stdin=subprocess.DEVNULL,
+                                   stdout=stdout, stderr=subprocess.PIPE, preexec_fn=ignore_signals)
+        self.addCleanup(end_if_running, process)
+        return process
 
     def run_line(self, program, rest, **kwargs):
         cwd = kwargs.pop("cwd", self.dir)

@@ -33,8 +33,9 @@ def invalid(text):
 def run_bytes(program, args, cwd):
     """Runs a program with argument words given as bytes, exactly as they stand."""
     command = harness.TARGET.launcher + [harness.TARGET.programs[program]] + list(args)
-    completed = subprocess.run(command, cwd=cwd, env=harness.base_env(), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    completed = harness.run_bounded(command, harness.RUN_SECONDS, cwd=cwd, env=harness.base_env(),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
     return harness.Result(completed.returncode, completed.stdout, completed.stderr)
 
 
@@ -360,15 +361,12 @@ class BrokenPipe(BlackBoxCase):
     def test_echo_into_a_pipe_closed_by_its_reader(self):
         text, data = history(200000)
         self.write("t.fxh", data)
-        command = harness.TARGET.launcher + [harness.TARGET.programs["kordump"], "-p", "t"]
-        process = subprocess.Popen(command, cwd=self.dir, env=harness.base_env(),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        received = process.stdout.read(100000)
+        process = self.start("kordump", "-p", "t")
+        received = harness.read_pipe(process.stdout, "the first 100000 bytes of the echo",
+                                     size=100000)
         process.stdout.close()
-        stderr = process.stderr.read()
-        code = process.wait(timeout=60)
-        result = harness.Result(code, received, stderr)
+        result = harness.finish(process, "the program to fail on the closed pipe")
+        result.stdout = received
         self.assertReport(result, "kordump", "EInOutError",
                           "I/O error %d." % harness.TARGET.expect["broken_pipe_code"],
                           stdout=received)

@@ -166,6 +166,14 @@ class Search(BlackBoxCase):
                 result = self.run_program("korpack", pattern)
                 self.assertMatchesConverted(result, [progress(n + ".asc", n + ".fxh") for n in names])
 
+    def test_question_mark_matches_a_dot(self):
+        self.requirePlatform("posix", "on Windows the system's own search matches the names")
+        for name in ("x.y.asc", "xy.asc", "x..y.asc"):
+            self.write(name, LINE)
+        result = self.run_program("korpack", "x?y")
+        self.assertOutcome(result, 0, progress("x.y.asc", "x.y.fxh"))
+        self.assertEqual(self.read("x.y.fxh"), RECORD)
+
     def test_directory_part_names_the_file_converted_and_output_lands_here(self):
         sep = harness.TARGET.expect["directory_separator"]
         self.write(os.path.join("data", "audusd.asc"), LINE)

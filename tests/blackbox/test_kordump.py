@@ -124,8 +124,9 @@ def generated_locales():
         return None
     directory = tempfile.mkdtemp(prefix="korlocales-")
     for name in ("en_US", "de_DE", "fi_FI"):
-        subprocess.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(directory, name + ".UTF-8")],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        harness.run_bounded(["localedef", "-i", name, "-f", "UTF-8",
+                             os.path.join(directory, name + ".UTF-8")], harness.RUN_SECONDS,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return directory
 
 
@@ -205,9 +206,10 @@ class Locales(BlackBoxCase):
         for name, t_fmt, t_fmt_ampm, times in cases:
             with self.subTest(locale=name):
                 source = self.write("locales/" + name, locale_source(t_fmt, t_fmt_ampm))
-                built = subprocess.run(["localedef", "-i", source, "-f", "UTF-8",
-                                        os.path.join(locales, name + ".UTF-8")],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                built = harness.run_bounded(["localedef", "-i", source, "-f", "UTF-8",
+                                             os.path.join(locales, name + ".UTF-8")],
+                                            harness.RUN_SECONDS,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
                 if not os.path.isdir(os.path.join(locales, name + ".UTF-8")):
                     self.skipTest("localedef could not build %s: %s" % (name, built.stderr.decode()))
                 lines = b"".join(b"18/08/2009 " + t + b" 8712 8715\r\n" for t in times)

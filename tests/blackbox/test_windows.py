@@ -132,9 +132,9 @@ class DoubleByteNames(WindowsCase):
         cls.locales = None
         if shutil.which("localedef") and os.path.exists("/usr/share/i18n/locales/ja_JP"):
             cls.locales = tempfile.mkdtemp(prefix="korlocales-")
-            subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
-                            os.path.join(cls.locales, "ja_JP.UTF-8")],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            harness.run_bounded(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                                 os.path.join(cls.locales, "ja_JP.UTF-8")], harness.RUN_SECONDS,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     @classmethod
     def tearDownClass(cls):
