@@ -390,6 +390,9 @@ void CheckTextConversion(const TextReference& reference, const MemoryPlatform& p
     FUZZ_CHECK(outcome ==
                (reference.Fails ? Outcome{Ending::ConvertError, 0, reference.Message} : Outcome{}));
     FUZZ_CHECK(count == reference.Converted);
+    // An input read to its end, at the end of the data or at a Ctrl-Z, is checked for a change
+    // there, unless a failing line ended the run first.
+    FUZZ_CHECK(!platform.Plan.InputChangesAtEnd || !platform.InputReachedEnd || reference.Fails);
     return;
   }
   const StruckFault& fault = *decision.Fault;
