@@ -585,6 +585,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Trace(setup, platform, outcome, flushed);
 
   FUZZ_CHECK(!platform.Input.Open && !platform.Output.Open);
+  // A stop requested as the input opened ends the run before its output is created, and
+  // before its progress line.
+  if (!platform.Faults.empty() && platform.Faults.front().Kind == FaultKind::StopRequested &&
+      std::strcmp(platform.Faults.front().In, "OpenInputFile") == 0) {
+    FUZZ_CHECK(outcome.Kind == Ending::Interrupted);
+    FUZZ_CHECK(!platform.Output.Exists && platform.StandardOutput.empty());
+  }
   if (platform.Output.Exists) {
     FUZZ_CHECK(platform.Output.Name == setup.OutputName);
     FUZZ_CHECK(platform.Input.Use == (setup.Kordump ? FileUse::RecordInput : FileUse::TextInput));
