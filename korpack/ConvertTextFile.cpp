@@ -73,8 +73,10 @@ class TextInput final : public TextSource {
 
   // A file that another process changed while it was read gives records of neither its old
   // nor its new text; the line that the end of the data or a Ctrl-Z closes would be one of
-  // them.
+  // them. The records of the lines before it leave first, as they do before every read, so
+  // that a failure to write them is the one reported.
   void InputEnded() override {
+    Records.WriteHeld();
     if (AtOpen.Regular && FileVersionOf(File) != AtOpen) {
       RaiseInOutError(InOutCode::kSharingViolation);
     }
