@@ -50,10 +50,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // report reaches the file.
 bool StandardOutputWritesTo(const struct stat& file) {
   if (S_ISCHR(file.st_mode)) return false;
-  const int access = fcntl(1, F_GETFL);
-  if (access == -1 || (access & O_ACCMODE) == O_RDONLY) return false;
   struct stat standardOutput {};
   if (fstat(1, &standardOutput) != 0 || !SameFile(file, standardOutput)) return false;
+  const int access = fcntl(1, F_GETFL);
+  if (access == -1 || (access & O_ACCMODE) == O_RDONLY) return false;
   MarkStandardOutputUnusable();
   return true;
 }
