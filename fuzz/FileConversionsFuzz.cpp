@@ -390,6 +390,9 @@ void CheckTextConversion(const TextReference& reference, const MemoryPlatform& p
     FUZZ_CHECK(outcome ==
                (reference.Fails ? Outcome{Ending::ConvertError, 0, reference.Message} : Outcome{}));
     FUZZ_CHECK(count == reference.Converted);
+    // An input read to its end, at the end of the data or at a Ctrl-Z, is checked for a change
+    // there, unless a failing line ended the run first.
+    FUZZ_CHECK(!platform.Plan.InputChangesAtEnd || !platform.InputReachedEnd || reference.Fails);
     return;
   }
   const StruckFault& fault = *decision.Fault;
@@ -582,6 +585,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Trace(setup, platform, outcome, flushed);
 
   FUZZ_CHECK(!platform.Input.Open && !platform.Output.Open);
+  // A stop requested as the input opened ends the run before its output is created, and
+  // before its progress line.
+  if (!platform.Faults.empty() && platform.Faults.front().Kind == FaultKind::StopRequested &&
+      std::strcmp(platform.Faults.front().In, "OpenInputFile") == 0) {
+    FUZZ_CHECK(outcome.Kind == Ending::Interrupted);
+    FUZZ_CHECK(!platform.Output.Exists && platform.StandardOutput.empty());
+  }
   if (platform.Output.Exists) {
     FUZZ_CHECK(platform.Output.Name == setup.OutputName);
     FUZZ_CHECK(platform.Input.Use == (setup.Kordump ? FileUse::RecordInput : FileUse::TextInput));

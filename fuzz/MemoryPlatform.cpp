@@ -151,10 +151,6 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     fault.Delivered = platform.InputPosition;
     Strike(fault);
   }
-  // The end of the data, once the input changed: the conversion is to notice.
-  if (count == 0 && size != 0 && platform.Plan.InputChangesAtEnd) {
-    Strike({FaultKind::InputChanged, Device::Input});
-  }
   if (count != 0) std::memcpy(buffer, input.Bytes.data() + platform.InputPosition, count);
   platform.InputPosition += count;
   if (platform.InputPosition == input.Bytes.size()) platform.InputReachedEnd = true;
@@ -187,8 +183,10 @@ FileVersion FileVersionOf(FileHandle file) {
   version.Size = memoryFile.Bytes.size();
   version.ModifiedSeconds = 1'000'000'000;
   version.ChangedSeconds = 1'000'000'000;
+  // The input's other version, once the input changed: the conversion is to notice.
   if (file == kInputHandle && P().Plan.InputChangesAtEnd && P().InputReachedEnd) {
     version.ModifiedNanoseconds = version.ChangedNanoseconds = 1;
+    Strike({FaultKind::InputChanged, Device::Input});
   }
   return version;
 }

@@ -49,7 +49,7 @@ enum class FaultKind {
   StopRequested,     // StopRequested() is true from this call on
   Stopped,           // the stop took effect: a call cut short, or StopRequested() said so
   WriteFailed,       // a write stored `Stored` bytes and failed with `Code`
-  InputChanged,      // a read gave the end of the data of an input that has changed
+  InputChanged,      // FileVersionOf gave the other version of an input that has changed
   InputEndedEarly,   // a read gave 0 before the size FileSizeOf gives
   NoStandardOutput,  // StandardOutputUsable() said false
 };

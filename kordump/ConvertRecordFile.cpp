@@ -110,12 +110,18 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
 void ConvertRecordFile(const std::string& name) {
   const std::string outputName = WithExtension(BareNameOf(name), ".asc");
   ScopedFile input(OpenInputFile(name, FileUse::RecordInput));
+  // A stop requested before or while the input opened ends the run before its output is
+  // created or emptied.
+  StopIfRequested();
+  // A FIFO or a device has no size to end at: its records are read as they arrive.
+  const RecordSource source =
+      FileVersionOf(input.Handle).Regular ? RecordSource::File : RecordSource::Stream;
   ScopedFile output(CreateOutputFile(outputName, FileUse::TextOutput, input.Handle));
 
   WriteProgressLine(name, outputName);
 
   const TimeTextSettings& settings = ActiveTimeTextSettings();
-  RecordFileReader records(input.Handle);
+  RecordFileReader records(input.Handle, source);
   TextOutput text;
   text.File = output.Handle;
   // The front end lets two arguments through only as "-p" and the file specification, so

@@ -1,14 +1,18 @@
 #include "RecordFileReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ConverterErrors.h"
 
 namespace kor {
 
-RecordFileReader::RecordFileReader(FileHandle file, std::size_t capacity, FileSizeFunction sizeOf)
+RecordFileReader::RecordFileReader(FileHandle file, RecordSource source, std::size_t capacity,
+                                   FileSizeFunction sizeOf, FileReadFunction readFrom)
     : file_(file),
+      source_(source),
       sizeOf_(sizeOf),
+      readFrom_(readFrom),
       capacity_(capacity == 0 ? 1 : capacity),
       // Every byte is read into before it is looked at: no need to clear the buffer first.
       buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ * kHistoryRecordSize)) {}
@@ -16,6 +20,7 @@ RecordFileReader::RecordFileReader(FileHandle file, std::size_t capacity, FileSi
 // Refills the buffer with the whole records the file now holds beyond those read. False at
 // the end.
 bool RecordFileReader::ReadRecords() {
+  if (source_ == RecordSource::Stream) return ReadArrivedRecords();
   if (shortRead_) RaiseInOutError(InOutCode::kReadBeyondEnd);
   const std::uint64_t recordsInFile = sizeOf_(file_) / kHistoryRecordSize;
   const std::uint64_t recordsRead = position_ / kHistoryRecordSize;
@@ -25,7 +30,7 @@ bool RecordFileReader::ReadRecords() {
   char* buffer = reinterpret_cast<char*>(buffer_.get());
   std::size_t got = 0;
   while (got < bytesWanted) {
-    const std::size_t step = ReadFromFile(file_, buffer + got, bytesWanted - got);
+    const std::size_t step = readFrom_(file_, buffer + got, bytesWanted - got);
     if (step == 0) break;
     got += step;
   }
@@ -34,6 +39,29 @@ bool RecordFileReader::ReadRecords() {
   next_ = 0;
   if (got < bytesWanted) shortRead_ = true;
   if (count_ == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
+  return true;
+}
+
+// Refills the buffer from a stream with the whole records that have arrived, reading again
+// only while not one whole record is there. False at the end of the data.
+bool RecordFileReader::ReadArrivedRecords() {
+  if (ended_) return false;
+  char* buffer = reinterpret_cast<char*>(buffer_.get());
+  // The start of a record that the last read cut moves to the front.
+  if (partial_ != 0) std::memmove(buffer, buffer + count_ * kHistoryRecordSize, partial_);
+  std::size_t got = partial_;
+  count_ = next_ = partial_ = 0;
+  const std::size_t room = capacity_ * kHistoryRecordSize;
+  while (got < kHistoryRecordSize) {
+    const std::size_t step = readFrom_(file_, buffer + got, room - got);
+    if (step == 0) {
+      ended_ = true;
+      return false;
+    }
+    got += step;
+  }
+  count_ = got / kHistoryRecordSize;
+  partial_ = got % kHistoryRecordSize;
   return true;
 }
 

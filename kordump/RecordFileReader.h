@@ -1,9 +1,14 @@
 // Reading a record file in blocks of whole records.
 //
-// The file's size is asked again each time the records read are used up, so records that
-// another process appends meanwhile are converted too; a file that delivers less than its
-// size promised has been shortened, and reading on fails with 100 "Read beyond end of file"
-// once the whole records it did deliver are used up.
+// A regular file is read up to its size, which is asked again each time the records read are
+// used up, so records that another process appends meanwhile are converted too; a file that
+// delivers less than its size promised has been shortened, and reading on fails with 100
+// "Read beyond end of file" once the whole records it did deliver are used up.
+//
+// A FIFO or a device is a stream: it is read until it gives the end of the data, and every
+// read gives the whole records that have arrived so far, without waiting for more; the 1 to
+// 15 bytes of a record that the end cuts short are ignored, as those past a file's last whole
+// record are.
 #pragma once
 
 #include <cstddef>
@@ -17,14 +22,19 @@ namespace kor {
 
 inline constexpr std::size_t kRecordsPerRead = 4096;
 
-// How the reader asks the file's current size: the file layer's FileSizeOf, or a stand-in.
+// How the reader asks the file's current size and reads it: the file layer's FileSizeOf and
+// ReadFromFile, or stand-ins.
 using FileSizeFunction = std::uint64_t (*)(FileHandle file);
+using FileReadFunction = std::size_t (*)(FileHandle file, char* buffer, std::size_t size);
+
+// What the record file is: a file with a size, or a stream that ends where its data end.
+enum class RecordSource { File, Stream };
 
 class RecordFileReader {
  public:
   // Reads `file` from its start, `capacity` records (at least 1) at a time.
-  explicit RecordFileReader(FileHandle file, std::size_t capacity = kRecordsPerRead,
-                            FileSizeFunction sizeOf = FileSizeOf);
+  RecordFileReader(FileHandle file, RecordSource source, std::size_t capacity = kRecordsPerRead,
+                   FileSizeFunction sizeOf = FileSizeOf, FileReadFunction readFrom = ReadFromFile);
 
   // True while records read are still to be taken, so that taking the next one reads nothing.
   bool RecordsBuffered() const { return next_ != count_; }
@@ -38,15 +48,20 @@ class RecordFileReader {
 
  private:
   bool ReadRecords();
+  bool ReadArrivedRecords();
 
   FileHandle file_;
+  RecordSource source_;
   FileSizeFunction sizeOf_;
+  FileReadFunction readFrom_;
   std::size_t capacity_;  // records the buffer holds
   std::unique_ptr<unsigned char[]> buffer_;
-  std::uint64_t position_ = 0;  // bytes read so far
+  std::uint64_t position_ = 0;  // bytes read so far from a file
   std::size_t count_ = 0;       // records in the buffer
   std::size_t next_ = 0;        // next record to take
+  std::size_t partial_ = 0;     // a stream's bytes after the buffer's records: a record begun
   bool shortRead_ = false;      // the file delivered less than its size promised
+  bool ended_ = false;          // the stream gave the end of its data
 };
 
 }  // namespace kor

@@ -69,7 +69,7 @@ TEST(RecordFileReader, WholeRecordsOnlyInBlocksOfAnySize) {
       RecordFile file("whole");
       file.Append(0, 10, 15);
       const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-      RecordFileReader reader(handle, capacity);
+      RecordFileReader reader(handle, RecordSource::File, capacity);
       EXPECT_EQ(TakeRecords(reader, 100, block), Range(0, 10));
       EXPECT_EQ(reader.NextRecord(), nullptr);
       std::size_t count = 0;
@@ -83,7 +83,7 @@ TEST(RecordFileReader, RecordsAppendedMeanwhileAreReadToo) {
   RecordFile file("appended");
   file.Append(0, 4);
   const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-  RecordFileReader reader(handle, 4);
+  RecordFileReader reader(handle, RecordSource::File, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
   file.Append(4, 6);
   EXPECT_EQ(TakeRecords(reader, 100, 3), Range(4, 6));
@@ -108,7 +108,7 @@ TEST(RecordFileReader, FileShortenedMeanwhileFailsWithReadBeyondEnd) {
     RecordFile file("shortened");
     file.Append(0, 8);
     const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-    RecordFileReader reader(handle, 4, SizeThenCut);
+    RecordFileReader reader(handle, RecordSource::File, 4, SizeThenCut);
     EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
     fileToCut = &file;
     cutTo = cut;
@@ -131,11 +131,80 @@ TEST(RecordFileReader, FileShortenedBeforeItsSizeIsAskedEndsEarly) {
   RecordFile file("cut-before");
   file.Append(0, 8);
   const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-  RecordFileReader reader(handle, 4);
+  RecordFileReader reader(handle, RecordSource::File, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
   std::filesystem::resize_file(file.Path, 6 * kHistoryRecordSize + 8);
   EXPECT_EQ(TakeRecords(reader, 100), Range(4, 2));
   CloseFile(handle);
+}
+
+// A stream that gives its bytes in pieces of the sizes listed, in turn, and counts its reads.
+struct PiecewiseStream {
+  std::string Bytes;
+  std::vector<std::size_t> Pieces;
+  std::size_t Position = 0;
+  std::size_t Reads = 0;
+};
+PiecewiseStream* stream = nullptr;
+
+std::size_t ReadPiece(FileHandle /*file*/, char* buffer, std::size_t size) {
+  const std::size_t piece = stream->Pieces[stream->Reads++ % stream->Pieces.size()];
+  const std::size_t count = std::min({size, piece, stream->Bytes.size() - stream->Position});
+  stream->Bytes.copy(buffer, count, stream->Position);
+  stream->Position += count;
+  return count;
+}
+
+std::uint64_t NoSize(FileHandle /*file*/) {
+  ADD_FAILURE() << "a stream's size was asked";
+  return 0;
+}
+
+std::string RecordBytes(int first, int count) {
+  std::string bytes;
+  for (int i = first; i < first + count; ++i) {
+    unsigned char record[kHistoryRecordSize];
+    EncodeHistoryRecord(HistoryRecord{20090818, i, i, -i}, record);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+  }
+  return bytes;
+}
+
+TEST(RecordFileReader, StreamGivesEveryWholeRecordAsItArrives) {
+  // However the stream cuts its data, every whole record comes, and the 1 to 15 bytes after
+  // the last one are ignored.
+  const std::vector<std::vector<std::size_t>> cuttings = {{1}, {7, 9}, {16}, {17, 5}, {1000}};
+  for (const std::vector<std::size_t>& pieces : cuttings) {
+    for (const std::size_t trailing : {0, 1, 15}) {
+      for (const std::size_t capacity : {1, 3, 4096}) {
+        SCOPED_TRACE(testing::Message() << "first piece " << pieces[0] << " trailing " << trailing
+                                        << " capacity " << capacity);
+        PiecewiseStream bytes{RecordBytes(0, 10) + std::string(trailing, 'x'), pieces};
+        stream = &bytes;
+        RecordFileReader reader(kNoFile, RecordSource::Stream, capacity, NoSize, ReadPiece);
+        EXPECT_EQ(TakeRecords(reader, 100, 2), Range(0, 10));
+        EXPECT_EQ(reader.NextRecord(), nullptr);
+        EXPECT_EQ(bytes.Position, bytes.Bytes.size());
+        stream = nullptr;
+      }
+    }
+  }
+}
+
+TEST(RecordFileReader, StreamReadsNoFurtherOnceARecordIsWhole) {
+  // A record that has arrived is given at once: the reader does not wait for more to fill its
+  // buffer, and reads again only when what it holds is used up.
+  PiecewiseStream bytes{RecordBytes(0, 3), {20, 12, 16}};
+  stream = &bytes;
+  RecordFileReader reader(kNoFile, RecordSource::Stream, 4096, NoSize, ReadPiece);
+  EXPECT_EQ(TakeRecords(reader, 1, 4), Range(0, 1));
+  EXPECT_EQ(bytes.Reads, 1u);
+  EXPECT_FALSE(reader.RecordsBuffered());
+  EXPECT_EQ(TakeRecords(reader, 1, 4), Range(1, 1));
+  EXPECT_EQ(bytes.Reads, 2u);
+  EXPECT_EQ(TakeRecords(reader, 5, 4), Range(2, 1));
+  EXPECT_EQ(reader.NextRecord(), nullptr);
+  stream = nullptr;
 }
 
 }  // namespace

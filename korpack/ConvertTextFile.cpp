@@ -68,12 +68,18 @@ class TextInput final : public TextSource {
     Records.HandOn();
     const std::size_t got = ReadFromFile(File, buffer, size);
     StopIfRequested();
-    // A file that another process changed while it was read gives records of neither its old
-    // nor its new text; the line that the end of the data closes would be one of them.
-    if (got == 0 && AtOpen.Regular && FileVersionOf(File) != AtOpen) {
+    return got;
+  }
+
+  // A file that another process changed while it was read gives records of neither its old
+  // nor its new text; the line that the end of the data or a Ctrl-Z closes would be one of
+  // them. The records of the lines before it leave first, as they do before every read, so
+  // that a failure to write them is the one reported.
+  void InputEnded() override {
+    Records.WriteHeld();
+    if (AtOpen.Regular && FileVersionOf(File) != AtOpen) {
       RaiseInOutError(InOutCode::kSharingViolation);
     }
-    return got;
   }
 
  private:
@@ -87,6 +93,9 @@ class TextInput final : public TextSource {
 void ConvertTextFile(const std::string& name) {
   const std::string outputName = WithExtension(BareNameOf(name), ".fxh");
   ScopedFile input(OpenInputFile(name, FileUse::TextInput));
+  // A stop requested before or while the input opened ends the run before its output is
+  // created or emptied.
+  StopIfRequested();
   const FileVersion inputAtOpen = FileVersionOf(input.Handle);
   ScopedFile output(CreateOutputFile(outputName, FileUse::RecordOutput, input.Handle));
 

@@ -21,6 +21,7 @@ bool Refill(TextLineReader& reader) {
   const std::size_t got = reader.Source.Read(reader.Buffer.get() + kept, reader.Capacity - kept);
   if (got == 0) {
     reader.DataEnded = true;
+    reader.Source.InputEnded();
     return false;
   }
   reader.End = kept + got;
@@ -34,7 +35,11 @@ bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
   const void* stop = std::memchr(data + reader.Begin, kCtrlZ, before - reader.Begin);
   if (stop == nullptr) return false;
   reader.End = static_cast<std::size_t>(static_cast<const char*>(stop) - data);
-  reader.DataEnded = true;
+  // A Ctrl-Z after the end of the data, among the bytes read before, ends nothing new.
+  if (!reader.DataEnded) {
+    reader.DataEnded = true;
+    reader.Source.InputEnded();
+  }
   return true;
 }
 

@@ -20,6 +20,10 @@ class TextSource {
 
   // Fills `buffer` with up to `size` bytes and gives how many it stored, 0 at the end.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+
+  // Told once that the input has ended, where a read gave 0 or at a Ctrl-Z, before the line
+  // that the end closes is taken: a source whose data cannot be trusted any more raises here.
+  virtual void InputEnded() {}
 };
 
 // The bytes asked for in one read: many lines, so that most lines are read straight from the

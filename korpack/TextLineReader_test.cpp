@@ -16,13 +16,21 @@ namespace {
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity) {
-  MemoryTextSource source(text, step);
+// The lines read; with `refuseAtEnd`, those taken before the source refused its data at the
+// end of the input.
+Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity,
+              bool refuseAtEnd = false) {
+  MemoryTextSource source(text, step, refuseAtEnd);
   TextLineReader reader(source, capacity);
   Lines lines;
   std::string_view raw;
   std::string storage;
-  while (ReadRawLine(reader, raw)) lines.emplace_back(LineText(raw, storage));
+  try {
+    while (ReadRawLine(reader, raw)) lines.emplace_back(LineText(raw, storage));
+  } catch (const InputRefused&) {
+  }
+  // The end of the input, at the end of the data or at a Ctrl-Z, is told once.
+  EXPECT_EQ(source.EndsTold, 1);
   return lines;
 }
 
@@ -67,6 +75,32 @@ TEST(TextLineReader, LineEndsCarriageReturnsAndCtrlZ) {
         SCOPED_TRACE(testing::Message()
                      << '"' << c.Text << "\" step " << step << " capacity " << capacity);
         EXPECT_EQ(ReadAll(c.Text, step, capacity), c.Expected);
+      }
+    }
+  }
+}
+
+TEST(TextLineReader, EndOfInputIsToldBeforeTheLineItCloses) {
+  // A source that refuses its data at the end keeps every line that a line feed ended before
+  // it, and the line that the end of the data or a Ctrl-Z closes is not taken.
+  const ReadCase cases[] = {
+      {"a\nb", {"a"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb\x1a", {"a"}},
+      {"a\nb\x1a"
+       "c\nd\n",
+       {"a"}},
+      {"a\n\x1a"
+       "b\n",
+       {"a"}},
+      {"\x1a", {}},
+  };
+  for (const ReadCase& c : cases) {
+    for (const std::size_t step : {1, 3, 1 << 20}) {
+      for (const std::size_t capacity : {2, 5, 1 << 16}) {
+        SCOPED_TRACE(testing::Message()
+                     << '"' << c.Text << "\" step " << step << " capacity " << capacity);
+        EXPECT_EQ(ReadAll(c.Text, step, capacity, true), c.Expected);
       }
     }
   }

@@ -11,9 +11,21 @@
 
 namespace kor {
 
+// What a source that refuses its data at the end of the input raises.
+struct InputRefused {};
+
 class MemoryTextSource final : public TextSource {
  public:
-  MemoryTextSource(std::string_view text, std::size_t step) : Text(text), Step(step) {}
+  MemoryTextSource(std::string_view text, std::size_t step, bool refuseAtEnd = false)
+      : Text(text), Step(step), RefuseAtEnd(refuseAtEnd) {}
+
+  void InputEnded() override {
+    ++EndsTold;
+    if (RefuseAtEnd) throw InputRefused{};
+  }
+
+  // How often the reader told of the end of the input.
+  int EndsTold = 0;
 
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t count = std::min({size, Step, Text.size() - Position});
@@ -26,6 +38,7 @@ class MemoryTextSource final : public TextSource {
  private:
   std::string_view Text;
   std::size_t Step;
+  bool RefuseAtEnd;
   std::size_t Position = 0;
 };
 

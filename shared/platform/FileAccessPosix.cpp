@@ -1,8 +1,8 @@
 // Files on POSIX systems: descriptors, opened and checked at once.
 //
-// POSIX has no sharing modes, so an output that would be the input itself, or the file that
-// standard output writes to, is found by comparing the open files by device and inode before
-// anything is emptied.
+// POSIX has no sharing modes, so an output that would be the input itself, and an input or an
+// output that standard output writes to, is found by comparing the open files by device and
+// inode before anything is emptied or written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,14 +43,35 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when standard output is open for writing to the file `file` stands for: a regular file, a
+// FIFO or a block device, whose data a write there would change. Two opens of one character device
+// (a terminal, /dev/null) are streams of their own each way: what goes out does not come back.
+// Standard output is then given up, so that not even the text it holds before the failure
+// report reaches the file.
+bool StandardOutputWritesTo(const struct stat& file) {
+  if (S_ISCHR(file.st_mode)) return false;
+  struct stat standardOutput {};
+  if (fstat(1, &standardOutput) != 0 || !SameFile(file, standardOutput)) return false;
+  const int access = fcntl(1, F_GETFL);
+  if (access == -1 || (access & O_ACCMODE) == O_RDONLY) return false;
+  MarkStandardOutputUnusable();
+  return true;
+}
+
 }  // namespace
 
 FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
   const int fd = OpenRetrying(name.c_str(), O_RDONLY);
   if (fd < 0) RaiseErrno(errno);
-  if (S_ISDIR(StatusOf(fd).st_mode)) {
+  const struct stat input = StatusOf(fd);
+  if (S_ISDIR(input.st_mode)) {
     close(fd);
     RaiseInOutError(InOutCode::kAccessDenied);
+  }
+  // Standard output redirected onto the input (>>, >, 1<>) would change what is read.
+  if (StandardOutputWritesTo(input)) {
+    close(fd);
+    RaiseInOutError(InOutCode::kSharingViolation);
   }
   return fd;
 }
@@ -76,11 +97,8 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
     RaiseInOutError(InOutCode::kAccessDenied);
   }
   // The output must be neither the input nor the file that standard output writes to.
-  bool same = input != kNoFile && SameFile(output, StatusOf(Descriptor(input)));
-  struct stat standardOutput {};
-  if (!same && fstat(1, &standardOutput) == 0 && S_ISREG(standardOutput.st_mode)) {
-    same = SameFile(output, standardOutput);
-  }
+  const bool same = (input != kNoFile && SameFile(output, StatusOf(Descriptor(input)))) ||
+                    StandardOutputWritesTo(output);
   if (same) {
     close(fd);
     RaiseInOutError(InOutCode::kSharingViolation);

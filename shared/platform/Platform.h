@@ -83,11 +83,14 @@ enum class FileUse {
   TextOutput,    // kordump's history text file: write; others may read
 };
 
-// Opens an existing file for reading. A directory fails with code 5.
+// Opens an existing file for reading. A directory fails with code 5. A file that standard
+// output writes to fails with code 32, and standard output is given up so that nothing more
+// reaches the file.
 FileHandle OpenInputFile(const std::string& name, FileUse use);
 
 // Creates the output file, or empties an existing one. When the name leads to the open
-// `input` itself, fails with code 32 and leaves the input untouched.
+// `input` itself, or to a file that standard output writes to, fails with code 32 and leaves
+// the input and an existing file untouched (standard output given up as above).
 FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input);
 
 // Reads up to `size` bytes; 0 at the end of the file. A read that a stop request cuts short

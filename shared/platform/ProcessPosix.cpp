@@ -56,15 +56,20 @@ void StartProcess(int argc, char** argv) {
 
 const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
 
+// The program as it was started: the base name of the path it was started by, as a
+// program's own name is on Windows (a link named kp to korpack reports kp); the executable's
+// own file where that path gives no name.
 std::string_view ModuleFileName() noexcept {
   static char buffer[4096];
-  std::string_view path = programPath;
+  const auto baseName = [](std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  };
+  const std::string_view started = baseName(programPath);
+  if (!started.empty()) return started;
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-    path = std::string_view(buffer, static_cast<std::size_t>(length));
-  }
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return started;
+  return baseName(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
 std::uintptr_t ImageOffsetOf(const void* address) {

@@ -4,9 +4,9 @@
   run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32]
          [--command-line-runner PATH] [SUITE ...]
 
-SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions, windows); all run by
-default. The windows suite needs the Windows build's RunCommandLineWin32 tool
-(--command-line-runner).
+SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions,
+plumbing, windows); all run by default. The windows suite needs the Windows build's
+RunCommandLineWin32 tool (--command-line-runner).
 """
 
 import argparse
@@ -19,7 +19,8 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "interruptions", "windows"]
+SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "interruptions", "plumbing",
+          "windows"]
 
 
 def main():
