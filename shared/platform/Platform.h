@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "RunInterrupted.h"
+
 namespace kor {
 
 // --- Process ---------------------------------------------------------------------------------
@@ -77,6 +79,11 @@ void WatchStopRequests();
 
 // True once a stop has been requested.
 bool StopRequested() noexcept;
+
+// The conversions' look: raises RunInterrupted once a stop has been requested.
+inline void StopIfRequested() {
+  if (StopRequested()) throw RunInterrupted{};
+}
 
 // Ends the process as the stop request ends a program: on POSIX systems the signal's default
 // action (exit status 128 + its number as a shell shows it), on Windows the exit code of a
