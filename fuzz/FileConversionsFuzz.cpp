@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "ArgumentRule.h"
 #include "ConvertRecordFile.h"
 #include "ConvertTextFile.h"
 #include "ConverterErrors.h"
@@ -563,8 +564,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform = MemoryPlatform{};
   platform.Plan = setup.Plan;
   platform.Input = {setup.InputName, setup.Content, FileUse::TextInput, true, false};
-  platform.Arguments = setup.Echo ? std::vector<std::string>{"-p", setup.InputName}
-                                  : std::vector<std::string>{setup.InputName};
+  SetCommandLineArguments(setup.Echo ? std::vector<std::string>{"-p", setup.InputName}
+                                     : std::vector<std::string>{setup.InputName});
   const TextReference text = setup.Kordump ? TextReference{} : ReferenceOfText(setup.Content);
   const RecordReference records =
       setup.Kordump ? ReferenceOfRecords(setup.Content) : RecordReference{};

@@ -95,9 +95,7 @@ MemoryPlatform& TheMemoryPlatform() {
   return platform;
 }
 
-// --- Process, names and stop requests -------------------------------------------------------
-
-const std::vector<std::string>& CommandLineArguments() { return P().Arguments; }
+// --- Names and stop requests ----------------------------------------------------------------
 
 const NameDelimiters& PlatformNameDelimiters() {
   static const NameDelimiters delimiters{"/", nullptr};

@@ -1,6 +1,6 @@
 // An in-memory stand-in for the platform layer (Platform.h) under the whole-file conversions:
-// one input file, one output file, standard output, stop requests and the command line, with
-// the faults a plan injects. It keeps the POSIX layer's contract: a read gives what the file
+// one input file, one output file, standard output and stop requests, with the faults a plan
+// injects. It keeps the POSIX layer's contract: a read gives what the file
 // holds, at most a read size at a time; a write goes out in parts of at most a write size,
 // repeated until all is stored, and ends early only with a code (101 where the device takes
 // nothing more) or, once a stop is requested, after a part that left bytes over; a read,
@@ -89,7 +89,6 @@ struct MemoryFile {
 struct MemoryPlatform {
   MemoryPlatformPlan Plan;
   MemoryPlatformWatcher* Watcher = nullptr;
-  std::vector<std::string> Arguments;
   MemoryFile Input;
   MemoryFile Output;
   std::uint64_t InputPosition = 0;

@@ -1,8 +1,17 @@
 #include "ArgumentRule.h"
 
-#include "Platform.h"
+#include <utility>
 
 namespace kor {
+
+namespace {
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+}  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view line,
                                           bool (*isLeadByte)(unsigned char)) {
@@ -43,10 +52,29 @@ std::vector<std::string> SplitCommandLine(std::string_view line,
   return arguments;
 }
 
-int ArgumentCount() { return static_cast<int>(CommandLineArguments().size()); }
+std::vector<std::string> ArgumentsOf(const CommandLine& commandLine) {
+  std::vector<std::string> arguments;
+  if (commandLine.WholeLine) {
+    arguments = SplitCommandLine(commandLine.Line, commandLine.IsLeadByte);
+    // The first word is the program's own name.
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+  } else {
+    // The shell has split the line already; an empty word gives no argument.
+    for (const std::string& word : commandLine.Words) {
+      if (!word.empty()) arguments.push_back(word);
+    }
+  }
+  return arguments;
+}
+
+void SetCommandLineArguments(std::vector<std::string> arguments) {
+  Arguments() = std::move(arguments);
+}
+
+int ArgumentCount() { return static_cast<int>(Arguments().size()); }
 
 std::string ArgumentAt(int n) {
-  const std::vector<std::string>& arguments = CommandLineArguments();
+  const std::vector<std::string>& arguments = Arguments();
   if (n < 1 || static_cast<std::size_t>(n) > arguments.size()) return {};
   return arguments[static_cast<std::size_t>(n) - 1];
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform.h"
+
 namespace kor {
 
 // Splits a whole command line, program name first. Before each argument, characters of code 1
@@ -16,6 +18,14 @@ namespace kor {
 // taken for a blank or a quote.
 std::vector<std::string> SplitCommandLine(std::string_view line,
                                           bool (*isLeadByte)(unsigned char) = nullptr);
+
+// The arguments after the program's own name on `commandLine`: of words split already, those
+// that are not empty; of a whole line, what SplitCommandLine gives with the code page's lead
+// bytes, after the first word.
+std::vector<std::string> ArgumentsOf(const CommandLine& commandLine);
+
+// Makes `arguments` the run's, as ArgumentCount and ArgumentAt give them; set once at start-up.
+void SetCommandLineArguments(std::vector<std::string> arguments);
 
 // The number of arguments after the program's own name.
 int ArgumentCount();

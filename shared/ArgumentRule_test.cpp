@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kor {
@@ -66,6 +67,55 @@ TEST(SplitCommandLine, SecondByteOfATwoByteCharacterIsNeverABlankOrQuote) {
   }
   // Without a double-byte code page the same bytes are single characters.
   EXPECT_EQ(SplitCommandLine("k \x81 x"), (Words{"k", "\x81", "x"}));
+}
+
+CommandLine SplitWords(Words words) {
+  CommandLine commandLine;
+  commandLine.Words = std::move(words);
+  return commandLine;
+}
+
+CommandLine WholeLine(std::string line, bool (*isLeadByte)(unsigned char) = nullptr) {
+  CommandLine commandLine;
+  commandLine.WholeLine = true;
+  commandLine.Line = std::move(line);
+  commandLine.IsLeadByte = isLeadByte;
+  return commandLine;
+}
+
+TEST(ArgumentsOf, AreTheWordsOrTheSplitLineAfterTheProgramName) {
+  const struct {
+    const char* Name;
+    CommandLine Line;
+    Words Arguments;
+  } cases[] = {
+      {"words", SplitWords({"audusd", "-p"}), {"audusd", "-p"}},
+      {"empty words give no argument", SplitWords({"", "-p", "", "audusd"}), {"-p", "audusd"}},
+      {"no words", SplitWords({}), {}},
+      {"a word keeps its quotes", SplitWords({"\"my file\""}), {"\"my file\""}},
+      {"a line", WholeLine("kordump -p \"my file\""), {"-p", "my file"}},
+      {"a line of the program alone", WholeLine("korpack"), {}},
+      {"an empty line", WholeLine(""), {}},
+      {"a line in a double-byte code page",
+       WholeLine("k \x81\"x y", TestLeadByte),
+       {"\x81\"x", "y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ArgumentsOf(c.Line), c.Arguments);
+  }
+}
+
+TEST(ArgumentAt, GivesTheArgumentsSetForTheRun) {
+  SetCommandLineArguments({"-p", "audusd"});
+  EXPECT_EQ(ArgumentCount(), 2);
+  EXPECT_EQ(ArgumentAt(1), "-p");
+  EXPECT_EQ(ArgumentAt(2), "audusd");
+  EXPECT_EQ(ArgumentAt(0), "");
+  EXPECT_EQ(ArgumentAt(3), "");
+  SetCommandLineArguments({});
+  EXPECT_EQ(ArgumentCount(), 0);
+  EXPECT_EQ(ArgumentAt(1), "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "ConverterErrors.h"
 
 #include "DecimalText.h"
-#include "IntegerText.h"
 #include "RunInterrupted.h"
 
 namespace kor {

@@ -2,19 +2,16 @@
 //
 // Which characters end a directory part is the platform's: "/" on POSIX; "\" and ":" on
 // Windows, where the second byte of a double-byte character never counts as one. The rules
-// take the delimiters explicitly; the short forms use the platform's.
+// take the delimiters (NameDelimiters, Platform.h) explicitly; the short forms use the
+// platform's.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kor {
+#include "Platform.h"
 
-struct NameDelimiters {
-  std::string_view Delimiters;
-  // True for the first byte of a two-byte character; null where the code page has none.
-  bool (*IsLeadByte)(unsigned char) = nullptr;
-};
+namespace kor {
 
 // From the last dot or delimiter of `path`: the text from there when it is a dot, else empty.
 std::string ExtensionOf(std::string_view path, const NameDelimiters& delimiters);

@@ -5,10 +5,13 @@
 #include "ArgumentRule.h"
 #include "FailureReport.h"
 #include "FileNameRules.h"
+#include "LocaleTimeSettings.h"
+#include "MyTime.h"
 #include "OutOfMemory.h"
 #include "Platform.h"
 #include "RunInterrupted.h"
 #include "StandardOutput.h"
+#include "WildcardMatch.h"
 
 namespace kor {
 
@@ -47,7 +50,7 @@ int RunSteps(const ConverterTable& table) {
   // file that matched is the file converted.
   const std::string directoryPart = SearchDirectoryPart(fileSpecification);
   std::string name;
-  DirectorySearch* search = FindFirstEntry(fileSpecification, name);
+  DirectorySearch* search = FindFirstEntry(fileSpecification, name, WildcardMatch);
   if (search == nullptr) {
     WriteStandardOutput("ERROR: File not found ");
     WriteStandardOutput(fileSpecification);
@@ -61,6 +64,14 @@ int RunSteps(const ConverterTable& table) {
 }
 
 }  // namespace
+
+void StartConverter(int argc, char** argv) {
+  // First, so that running out of memory is reported from the very start.
+  WatchOutOfMemory();
+  StartProcess(argc, argv);
+  SetCommandLineArguments(ArgumentsOf(ProcessCommandLine()));
+  SetActiveTimeTextSettings(LocaleTimeTextSettings(ReadLocaleTimeItems()));
+}
 
 int RunConverter(const ConverterTable& table) {
   try {

@@ -17,6 +17,11 @@ struct ConverterTable {
   void (*ConvertFile)(const std::string& name);
 };
 
+// Called first by each program's entry: watches for running out of memory, starts the process,
+// and takes the run's arguments from its command line by the argument rule and the active time
+// settings from the user's locale.
+void StartConverter(int argc, char** argv);
+
 // Checks the arguments, answers "-h" and "-v", completes the file specification with the
 // default extension, and converts each entry the directory search yields for it. Gives the
 // exit code: 0, or 1 for a wrong argument list or an error ended through the failure report.

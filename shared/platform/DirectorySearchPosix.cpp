@@ -1,8 +1,9 @@
 // The directory search and the name delimiters on POSIX systems.
 //
 // The file specification splits at its last "/" into a directory (the working directory when
-// there is none) and a pattern matched by WildcardMatch against every entry the directory lists,
-// "." and ".." included. Entries come in ascending byte order of their names, so runs repeat.
+// there is none) and a pattern, matched by the given NameMatch against every entry the directory
+// lists, "." and ".." included. Entries come in ascending byte order of their names, so runs
+// repeat.
 #include <dirent.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "Platform.h"
-#include "WildcardMatch.h"
 
 namespace kor {
 
@@ -29,7 +29,8 @@ std::string SearchDirectoryPart(const std::string& fileSpecification) {
   return slash == std::string::npos ? std::string() : fileSpecification.substr(0, slash + 1);
 }
 
-DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name) {
+DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name,
+                                NameMatch matches) {
   const std::string directoryPart = SearchDirectoryPart(fileSpecification);
   const std::string pattern = fileSpecification.substr(directoryPart.size());
   const std::string directory = directoryPart.empty() ? std::string(".") : directoryPart;
@@ -38,7 +39,7 @@ DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::strin
   if (listing == nullptr) return nullptr;
   auto* search = new DirectorySearch;
   while (const dirent* entry = readdir(listing)) {
-    if (WildcardMatch(pattern, entry->d_name)) search->Names.emplace_back(entry->d_name);
+    if (matches(pattern, entry->d_name)) search->Names.emplace_back(entry->d_name);
   }
   closedir(listing);
   std::sort(search->Names.begin(), search->Names.end());

@@ -45,7 +45,8 @@ std::string SearchDirectoryPart(const std::string& fileSpecification) {
   return part;
 }
 
-DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name) {
+DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name,
+                                NameMatch /*matches*/) {
   WIN32_FIND_DATAA entry;
   const HANDLE handle = FindFirstFileA(fileSpecification.c_str(), &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;

@@ -9,6 +9,7 @@
 
 #include "FileNameRules.h"
 #include "Platform.h"
+#include "WildcardMatch.h"
 
 namespace kor {
 
@@ -44,11 +45,11 @@ TEST(PlatformNameDelimiters, AreBackslashAndColon) {
 
 TEST(DirectorySearch, ReportsTheDirectoryEntriesToo) {
   std::string name;
-  DirectorySearch* search = FindFirstEntry(".?", name);
+  DirectorySearch* search = FindFirstEntry(".?", name, WildcardMatch);
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(name, "..");
   CloseSearch(search);
-  EXPECT_EQ(FindFirstEntry("no such directory\\*", name), nullptr);
+  EXPECT_EQ(FindFirstEntry("no such directory\\*", name, WildcardMatch), nullptr);
 }
 
 TEST(DirectorySearch, ADotOrDotDotAtTheEndIsHandedOnAsItStands) {
@@ -67,13 +68,13 @@ TEST(DirectorySearch, ADotOrDotDotAtTheEndIsHandedOnAsItStands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FileSpecification);
     std::string name;
-    DirectorySearch* search = FindFirstEntry(c.FileSpecification, name);
+    DirectorySearch* search = FindFirstEntry(c.FileSpecification, name, WildcardMatch);
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(name, c.Name);
     CloseSearch(search);
   }
   std::string name;
-  EXPECT_EQ(FindFirstEntry(data + "\\missing\\.", name), nullptr);
+  EXPECT_EQ(FindFirstEntry(data + "\\missing\\.", name, WildcardMatch), nullptr);
   fs::remove_all(directory);
 }
 

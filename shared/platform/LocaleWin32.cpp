@@ -1,12 +1,10 @@
-// The locale's time settings on Windows: six items of the thread's locale, each replaced by
-// its default when it cannot be read.
+// The locale's time items on Windows: six items of the thread's locale, each replaced by its
+// default when it cannot be read.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
 
-#include "IntegerText.h"
 #include "Platform.h"
 
 namespace kor {
@@ -22,27 +20,20 @@ std::string LocaleItem(LCID locale, LCTYPE item, const char* fallback, int room 
   return text;
 }
 
-// An integer item; a text that is not an integer counts as 0.
-bool LocaleFlag(LCID locale, LCTYPE item) {
-  std::int32_t value = 0;
-  if (!TryTextToInteger(LocaleItem(locale, item, "0"), value)) value = 0;
-  return value != 0;
-}
-
 }  // namespace
 
-TimeTextSettings ReadLocaleTimeTextSettings() {
+LocaleTimeItems ReadLocaleTimeItems() {
   const LCID locale = GetThreadLocale();
-  TimeTextSettings settings;
-  settings.LeadingZero = LocaleFlag(locale, LOCALE_ITLZERO);
-  settings.Clock24 = LocaleFlag(locale, LOCALE_ITIME);
-  settings.DesignatorBefore = LocaleFlag(locale, LOCALE_ITIMEMARKPOSN);
+  LocaleTimeItemTexts items;
+  items.LeadingZero = LocaleItem(locale, LOCALE_ITLZERO, "0");
+  items.Clock = LocaleItem(locale, LOCALE_ITIME, "0");
+  items.DesignatorPosition = LocaleItem(locale, LOCALE_ITIMEMARKPOSN, "0");
   // Room for one character and its terminator: a longer separator cannot be read, and the
-  // default is taken; an empty one gives no separator.
-  settings.Separator = LocaleItem(locale, LOCALE_STIME, ":", 2);
-  settings.AmDesignator = LocaleItem(locale, LOCALE_S1159, "am");
-  settings.PmDesignator = LocaleItem(locale, LOCALE_S2359, "pm");
-  return settings;
+  // default is taken; an empty one stays empty.
+  items.Separator = LocaleItem(locale, LOCALE_STIME, ":", 2);
+  items.AmDesignator = LocaleItem(locale, LOCALE_S1159, "am");
+  items.PmDesignator = LocaleItem(locale, LOCALE_S2359, "pm");
+  return items;
 }
 
 }  // namespace kor

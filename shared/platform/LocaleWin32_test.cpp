@@ -1,11 +1,14 @@
-// The locale's time settings as the Windows build reads them from the thread's locale.
+// The locale's time items as the Windows build reads them from the thread's locale.
 #include <gtest/gtest.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <string>
+#include <variant>
 
+#include "LocaleTimeSettings.h"
+#include "MyTime.h"
 #include "Platform.h"
 
 namespace kor {
@@ -14,9 +17,9 @@ namespace {
 
 struct LocaleCase {
   LCID Locale;
-  bool LeadingZero;
-  bool Clock24;
-  bool DesignatorBefore;
+  std::string LeadingZero;
+  std::string Clock;
+  std::string DesignatorPosition;
   std::string Separator;
   std::string AmDesignator;  // checked where it is plain ASCII
 };
@@ -27,34 +30,36 @@ struct ThreadLocale {
   ~ThreadLocale() { SetThreadLocale(Saved); }
 };
 
-TEST(ReadLocaleTimeTextSettings, ReadsTheSixItemsOfTheThreadLocale) {
+TEST(ReadLocaleTimeItems, ReadsTheSixItemsOfTheThreadLocale) {
   const LocaleCase cases[] = {
-      {MAKELCID(0x0409, SORT_DEFAULT), false, false, false, ":", "AM"},  // en-US
-      {MAKELCID(0x0809, SORT_DEFAULT), true, true, false, ":", ""},      // en-GB
-      {MAKELCID(0x0407, SORT_DEFAULT), true, true, false, ":", ""},      // de-DE
-      {MAKELCID(0x040B, SORT_DEFAULT), false, true, false, ".", ""},     // fi-FI
-      {MAKELCID(0x0412, SORT_DEFAULT), false, false, true, ":", ""},     // ko-KR
+      {MAKELCID(0x0409, SORT_DEFAULT), "0", "0", "0", ":", "AM"},  // en-US
+      {MAKELCID(0x0809, SORT_DEFAULT), "1", "1", "0", ":", ""},    // en-GB
+      {MAKELCID(0x0407, SORT_DEFAULT), "1", "1", "0", ":", ""},    // de-DE
+      {MAKELCID(0x040B, SORT_DEFAULT), "0", "1", "0", ".", ""},    // fi-FI
+      {MAKELCID(0x0412, SORT_DEFAULT), "0", "0", "1", ":", ""},    // ko-KR
   };
   const ThreadLocale restore;
   for (const LocaleCase& c : cases) {
     SCOPED_TRACE(c.Locale);
     ASSERT_NE(SetThreadLocale(c.Locale), FALSE);
-    const TimeTextSettings settings = ReadLocaleTimeTextSettings();
-    EXPECT_EQ(settings.LeadingZero, c.LeadingZero);
-    EXPECT_EQ(settings.Clock24, c.Clock24);
-    EXPECT_EQ(settings.DesignatorBefore, c.DesignatorBefore);
-    EXPECT_EQ(settings.Separator, c.Separator);
+    const LocaleTimeItems read = ReadLocaleTimeItems();
+    ASSERT_TRUE(std::holds_alternative<LocaleTimeItemTexts>(read));
+    const auto& items = std::get<LocaleTimeItemTexts>(read);
+    EXPECT_EQ(items.LeadingZero, c.LeadingZero);
+    EXPECT_EQ(items.Clock, c.Clock);
+    EXPECT_EQ(items.DesignatorPosition, c.DesignatorPosition);
+    EXPECT_EQ(items.Separator, c.Separator);
     if (!c.AmDesignator.empty()) {
-      EXPECT_EQ(settings.AmDesignator, c.AmDesignator);
+      EXPECT_EQ(items.AmDesignator, c.AmDesignator);
     }
-    EXPECT_FALSE(settings.PmDesignator.empty());
+    EXPECT_FALSE(items.PmDesignator.empty());
   }
 }
 
-TEST(ReadLocaleTimeTextSettings, TwelveHourLocaleWritesItsDesignators) {
+TEST(ReadLocaleTimeItems, TwelveHourLocaleWritesItsDesignators) {
   const ThreadLocale restore;
   ASSERT_NE(SetThreadLocale(MAKELCID(0x0409, SORT_DEFAULT)), FALSE);
-  const TimeTextSettings settings = ReadLocaleTimeTextSettings();
+  const TimeTextSettings settings = LocaleTimeTextSettings(ReadLocaleTimeItems());
   EXPECT_EQ(SecondsToTimeText(0, settings), "12:00:00 AM");
   EXPECT_EQ(SecondsToTimeText(50709, settings), "2:05:09 PM");
 }

@@ -10,24 +10,57 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "FileNameRules.h"
-#include "MyTime.h"
+#include "RunInterrupted.h"
 
 namespace kor {
 
 // --- Process ---------------------------------------------------------------------------------
 
-// Called first by each program's entry: records the command line, makes the standard handles
-// safe to use, and reads the user's locale time settings into the active TimeTextSettings.
+// Called by each program's entry, once the out-of-memory watch is on: records the command line,
+// makes the standard handles safe to use and starts watching for stop requests.
 void StartProcess(int argc, char** argv);
 
-// The user's locale time settings, read once at start-up by StartProcess.
-TimeTextSettings ReadLocaleTimeTextSettings();
+// The command line as the system hands it over. A POSIX shell has split it into words already;
+// Windows hands over one line, the program's own name first, for the program's argument rule
+// to split.
+struct CommandLine {
+  bool WholeLine = false;          // true: `Line` holds the line; false: `Words` hold the words
+  std::vector<std::string> Words;  // the words after the program's own name, as given
+  std::string Line;
+  // True for the first byte of a two-byte character in the line's code page; null where the
+  // code page has none.
+  bool (*IsLeadByte)(unsigned char) = nullptr;
+};
 
-// The arguments after the program's own name, by the platform's argument rule.
-const std::vector<std::string>& CommandLineArguments();
+// The command line that StartProcess recorded.
+const CommandLine& ProcessCommandLine();
+
+// The user's locale time items as the system states them. A POSIX locale states its time
+// formats in strftime's directives:
+struct LocaleTimeFormats {
+  std::string TimeFormat;        // T_FMT
+  std::string TwelveHourFormat;  // T_FMT_AMPM
+  std::string AmDesignator;      // AM_STR
+  std::string PmDesignator;      // PM_STR
+};
+// A Windows locale states six items, the first three as integer texts; one that cannot be read
+// is its default:
+struct LocaleTimeItemTexts {
+  std::string LeadingZero;         // LOCALE_ITLZERO, "0" by default
+  std::string Clock;               // LOCALE_ITIME, "0" by default
+  std::string DesignatorPosition;  // LOCALE_ITIMEMARKPOSN, "0" by default
+  std::string Separator;           // LOCALE_STIME, ":" by default or when longer than one byte
+  std::string AmDesignator;        // LOCALE_S1159, "am" by default
+  std::string PmDesignator;        // LOCALE_S2359, "pm" by default
+};
+using LocaleTimeItems = std::variant<LocaleTimeFormats, LocaleTimeItemTexts>;
+
+// Reads the user's locale time items; on POSIX systems it first makes the locale chosen by
+// LC_ALL, LC_TIME and LANG the one for times.
+LocaleTimeItems ReadLocaleTimeItems();
 
 // The program file's name without its directory, as the failure report names it. Takes no
 // memory: the report uses it when none is left.
@@ -47,6 +80,11 @@ void WatchStopRequests();
 // True once a stop has been requested.
 bool StopRequested() noexcept;
 
+// The conversions' look: raises RunInterrupted once a stop has been requested.
+inline void StopIfRequested() {
+  if (StopRequested()) throw RunInterrupted{};
+}
+
 // Ends the process as the stop request ends a program: on POSIX systems the signal's default
 // action (exit status 128 + its number as a shell shows it), on Windows the exit code of a
 // process ended by Ctrl-C.
@@ -55,6 +93,12 @@ bool StopRequested() noexcept;
 // --- Names and the directory search ----------------------------------------------------------
 
 // The characters that end a directory part of a name.
+struct NameDelimiters {
+  std::string_view Delimiters;
+  // True for the first byte of a two-byte character; null where the code page has none.
+  bool (*IsLeadByte)(unsigned char) = nullptr;
+};
+// The delimiters of the platform's names.
 const NameDelimiters& PlatformNameDelimiters();
 
 // The directory part of a file specification, through its last directory delimiter, in the
@@ -63,9 +107,15 @@ std::string SearchDirectoryPart(const std::string& fileSpecification);
 
 struct DirectorySearch;
 
+// True when an entry's name matches a search pattern.
+using NameMatch = bool (*)(std::string_view pattern, std::string_view name);
+
 // Opens a search for the entries that match the last component of `fileSpecification` and yields
-// the first one's name; null when there is none, whatever the reason.
-DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name);
+// the first one's name; null when there is none, whatever the reason. Where the system has no
+// matching of its own (POSIX systems), `matches` decides which names match; on Windows the
+// system's search matches.
+DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name,
+                                NameMatch matches);
 // Yields the next entry's name; false when there is none.
 bool FindNextEntry(DirectorySearch* search, std::string& name);
 void CloseSearch(DirectorySearch* search);

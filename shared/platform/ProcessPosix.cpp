@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "OutOfMemory.h"
 #include "Platform.h"
 #include "StandardStreamsPosix.h"
 
@@ -16,9 +15,9 @@ namespace kor {
 
 namespace {
 
-std::vector<std::string>& Arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
+CommandLine& RecordedCommandLine() {
+  static CommandLine commandLine;
+  return commandLine;
 }
 
 const char* programPath = "";
@@ -28,7 +27,6 @@ bool DescriptorIsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBAD
 }  // namespace
 
 void StartProcess(int argc, char** argv) {
-  WatchOutOfMemory();
   // A closed standard descriptor is reserved on /dev/null, so that no file the program opens
   // takes its number; a closed standard output then makes the first write fail.
   for (int fd = 0; fd <= 2; ++fd) {
@@ -46,15 +44,13 @@ void StartProcess(int argc, char** argv) {
   DetectStandardOutputTerminal();
 
   if (argc > 0 && argv[0] != nullptr) programPath = argv[0];
-  // The shell has already split the line into words; empty words give no argument.
+  // The shell has already split the line into words.
   for (int i = 1; i < argc; ++i) {
-    if (argv[i] != nullptr && argv[i][0] != '\0') Arguments().emplace_back(argv[i]);
+    if (argv[i] != nullptr) RecordedCommandLine().Words.emplace_back(argv[i]);
   }
-
-  SetActiveTimeTextSettings(ReadLocaleTimeTextSettings());
 }
 
-const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
+const CommandLine& ProcessCommandLine() { return RecordedCommandLine(); }
 
 // The program as it was started: the base name of the path it was started by, as a
 // program's own name is on Windows (a link named kp to korpack reports kp); the executable's

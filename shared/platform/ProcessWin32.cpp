@@ -1,7 +1,7 @@
 // Process start-up and the failure report's facts on Windows.
 //
-// The arguments come from the process's own command line (GetCommandLineA), split by the
-// argument rule; the C run-time's argv, which follows other quoting rules, is not used.
+// The command line is the process's own (GetCommandLineA), handed over whole for the argument
+// rule to split; the C run-time's argv, which follows other quoting rules, is not used.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -9,35 +9,30 @@
 #include <vector>
 
 #include "AnsiCodePageWin32.h"
-#include "ArgumentRule.h"
-#include "FileNameRules.h"
-#include "OutOfMemory.h"
 #include "Platform.h"
 
 namespace kor {
 
 namespace {
 
-std::vector<std::string>& Arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
+CommandLine& RecordedCommandLine() {
+  static CommandLine commandLine;
+  return commandLine;
 }
 
 }  // namespace
 
 void StartProcess(int /*argc*/, char** /*argv*/) {
-  WatchOutOfMemory();
   const char* line = GetCommandLineA();
-  std::vector<std::string> words = SplitCommandLine(line != nullptr ? line : "", IsAnsiLeadByte);
-  // The first word is the program's own name.
-  if (!words.empty()) words.erase(words.begin());
-  Arguments() = std::move(words);
+  CommandLine& commandLine = RecordedCommandLine();
+  commandLine.WholeLine = true;
+  commandLine.Line = line != nullptr ? line : "";
+  commandLine.IsLeadByte = IsAnsiLeadByte;
 
   WatchStopRequests();
-  SetActiveTimeTextSettings(ReadLocaleTimeTextSettings());
 }
 
-const std::vector<std::string>& CommandLineArguments() { return Arguments(); }
+const CommandLine& ProcessCommandLine() { return RecordedCommandLine(); }
 
 std::string_view ModuleFileName() noexcept {
   // Room for the longest path the system gives; a path cut short is not used.
