@@ -9,17 +9,26 @@ namespace kor {
 namespace {
 
 // The whole units at the start of `data` (`size` bytes) that make up one piece: as many as fit
-// in `limit` bytes, or, where the first unit is longer, the fewest that hold it.
+// in `limit` bytes, or, where the first unit is longer, that unit alone.
 std::size_t NextPiece(const char* data, std::size_t size, std::size_t limit,
                       WholeUnitsFunction wholeUnits) {
-  std::size_t reach = std::min(size, limit);
-  std::size_t piece = wholeUnits(data, reach);
-  while (piece == 0 && reach < size) {
-    reach = std::min(size, reach * 2);
-    piece = wholeUnits(data, reach);
+  const std::size_t fitting = wholeUnits(data, std::min(size, limit));
+  if (fitting != 0) return fitting;
+  // The end of the first unit lies beyond `limit`: found by doubling the reach, then halving
+  // the distance between a reach that holds no whole unit and one that does.
+  std::size_t without = std::min(size, limit);
+  std::size_t with = without;
+  while (wholeUnits(data, with) == 0) {
+    // Bytes that end in no whole unit go as they stand.
+    if (with == size) return size;
+    without = with;
+    with = std::min(size, with * 2);
   }
-  // Bytes that end in no whole unit go as they stand.
-  return piece == 0 ? size : piece;
+  while (with - without > 1) {
+    const std::size_t middle = without + (with - without) / 2;
+    (wholeUnits(data, middle) == 0 ? without : with) = middle;
+  }
+  return with;
 }
 
 }  // namespace
