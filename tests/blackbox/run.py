@@ -4,7 +4,8 @@
   run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32]
          [--command-line-runner PATH] [SUITE ...]
 
-SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions, windows); all run by
+SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions,
+stops_and_pipes, windows); all run by
 default. The windows suite needs the Windows build's RunCommandLineWin32 tool
 (--command-line-runner).
 """
@@ -19,7 +20,8 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "interruptions", "windows"]
+SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "interruptions", "stops_and_pipes",
+          "windows"]
 
 
 def main():
