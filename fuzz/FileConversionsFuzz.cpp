@@ -267,8 +267,8 @@ class RunWatcher : public MemoryPlatformWatcher {
   // read so far, and the echo has carried them.
   void BeforeInputSize() override {
     const MemoryPlatform& platform = TheMemoryPlatform();
-    FUZZ_CHECK(!platform.ReturnedDuringStop);
     FUZZ_CHECK(!platform.WroteDuringStop);
+    FUZZ_CHECK(!platform.ReturnedDuringStop);
     FUZZ_CHECK(platform.InputPosition % kHistoryRecordSize == 0);
     refillRecords_ = static_cast<std::size_t>(platform.InputPosition / kHistoryRecordSize);
     FUZZ_CHECK(refillRecords_ <= records_.LineEnds.size());
