@@ -33,10 +33,11 @@
 // and, where flag 128 of byte 0 is set, two more (the input's bytes then follow them):
 //   14       pipes: 1 the output file is a pipe, 2 standard output is a pipe, 4 the pipes are
 //            full once a stop is requested
-//   15       the pipes' write limit, in records less 1 (16 to 4,096 bytes)
+//   15       the pipes' write limit, in records less 1 (16 to 4,096 bytes; for kordump at
+//            least the longest line)
 //
 // With a pipe in place of an output, every write the conversion hands to it is to carry whole
-// records or complete lines, at most the pipe's limit (more only for one line that is longer).
+// records or complete lines, at most the pipe's limit.
 // Whatever the outputs, a write during which a stop is requested is the last look at the
 // input: neither a read nor a size of the input follows it.
 #include <algorithm>
@@ -121,6 +122,10 @@ Setup SetupFrom(std::string_view bytes) {
     p.StandardOutputIsPipe = (pipes[0] & 2) != 0;
     p.PipeFullAfterStop = (pipes[0] & 4) != 0;
     p.PipeLimit = (pipes[1] + 1u) * kHistoryRecordSize;
+    // A pipe takes at least one line whole, as a real one (PIPE_BUF) takes any line whole.
+    if (setup.Kordump) {
+      p.PipeLimit = std::max(p.PipeLimit, LongestHistoryLine(CLocaleTimeSettings()));
+    }
     bytes.remove_prefix(planBytes + pipeBytes);
   } else {
     bytes.remove_prefix(planBytes);
@@ -283,7 +288,7 @@ class RunWatcher : public MemoryPlatformWatcher {
   }
 
   // A write to a pipe carries whole records (complete lines, after the progress line on
-  // standard output), at most the pipe's limit, or one line alone that is longer.
+  // standard output), at most the pipe's limit.
   void PipeWrite(Device on, std::uint64_t at, std::string_view bytes) override {
     const std::size_t limit = setup_.Plan.PipeLimit;
     if (on == Device::StandardOutput) {
@@ -307,7 +312,7 @@ class RunWatcher : public MemoryPlatformWatcher {
     const std::size_t linesBefore = records_.LinesWithin(at);
     FUZZ_CHECK(records_.EndOfLines(linesBefore) == at);
     FUZZ_CHECK(records_.EndOfLines(records_.LinesWithin(end)) == end);
-    FUZZ_CHECK(bytes.size() <= limit || records_.LinesWithin(end) == linesBefore + 1);
+    FUZZ_CHECK(bytes.size() <= limit);
   }
 
   void OutputCut(std::uint64_t from, std::uint64_t to) override {
