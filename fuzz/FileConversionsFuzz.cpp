@@ -30,6 +30,16 @@
 //   12       the length of the input's name less 1, so that the progress line may be longer
 //            than the standard output buffer
 //   13       kordump's early end: the 256ths of the record file that reads give
+// and, where flag 128 of byte 0 is set, two more (the input's bytes then follow them):
+//   14       pipes: 1 the output file is a pipe, 2 standard output is a pipe, 4 the pipes are
+//            full once a stop is requested
+//   15       the pipes' write limit, in records less 1 (16 to 4,096 bytes; for kordump at
+//            least the longest line)
+//
+// With a pipe in place of an output, every write the conversion hands to it is to carry whole
+// records or complete lines, at most the pipe's limit.
+// Whatever the outputs, a write during which a stop is requested is the last look at the
+// input: neither a read nor a size of the input follows it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +66,7 @@ using namespace kor;
 namespace {
 
 constexpr std::size_t kPlanSize = 14;
+constexpr std::size_t kPipePlanSize = 2;
 constexpr int kCodes[] = {InOutCode::kDiskFull, 1117, 109, InOutCode::kAccessDenied};
 constexpr std::size_t kNone = std::string::npos;
 
@@ -103,7 +114,24 @@ Setup SetupFrom(std::string_view bytes) {
   const std::string bare(plan[12] + 1u, 'n');
   setup.InputName = bare + (setup.Kordump ? ".fxh" : ".asc");
   setup.OutputName = bare + (setup.Kordump ? ".asc" : ".fxh");
-  setup.Content = std::string(bytes.substr(planBytes));
+  if ((flags & 128) != 0) {
+    unsigned char pipes[kPipePlanSize] = {};
+    const std::string_view rest = bytes.substr(planBytes);
+    const std::size_t pipeBytes = std::min(rest.size(), kPipePlanSize);
+    std::memcpy(pipes, rest.data(), pipeBytes);
+    p.OutputIsPipe = (pipes[0] & 1) != 0;
+    p.StandardOutputIsPipe = (pipes[0] & 2) != 0;
+    p.PipeFullAfterStop = (pipes[0] & 4) != 0;
+    p.PipeLimit = (pipes[1] + 1u) * kHistoryRecordSize;
+    // A pipe takes at least one line whole, as a real one (PIPE_BUF) takes any line whole.
+    if (setup.Kordump) {
+      p.PipeLimit = std::max(p.PipeLimit, LongestHistoryLine(CLocaleTimeSettings()));
+    }
+    bytes.remove_prefix(planBytes + pipeBytes);
+  } else {
+    bytes.remove_prefix(planBytes);
+  }
+  setup.Content = std::string(bytes);
   if (setup.Kordump) {
     if ((flags & 64) == 0) TameTimes(setup.Content);
     if ((flags & 32) != 0) p.InputEndsAt = setup.Content.size() * plan[13] / 256;
@@ -225,6 +253,8 @@ class RunWatcher : public MemoryPlatformWatcher {
   void BeforeInputRead() override {
     const MemoryPlatform& platform = TheMemoryPlatform();
     const std::uint64_t delivered = platform.InputPosition;
+    // A stop that came while a block was written ends the run before the next read.
+    FUZZ_CHECK(!platform.WroteDuringStop);
     if (setup_.Kordump) {
       FUZZ_CHECK(platform.Output.Bytes.size() == records_.EndOfLines(refillRecords_));
       return;
@@ -243,6 +273,7 @@ class RunWatcher : public MemoryPlatformWatcher {
   // read so far, and the echo has carried them.
   void BeforeInputSize() override {
     const MemoryPlatform& platform = TheMemoryPlatform();
+    FUZZ_CHECK(!platform.WroteDuringStop);
     FUZZ_CHECK(!platform.ReturnedDuringStop);
     FUZZ_CHECK(platform.InputPosition % kHistoryRecordSize == 0);
     refillRecords_ = static_cast<std::size_t>(platform.InputPosition / kHistoryRecordSize);
@@ -255,6 +286,34 @@ class RunWatcher : public MemoryPlatformWatcher {
 
   void OutputStored(std::uint64_t at, std::string_view bytes) override {
     FUZZ_CHECK(at <= written_.size() && written_.compare(at, bytes.size(), bytes) == 0);
+  }
+
+  // A write to a pipe carries whole records (complete lines, after the progress line on
+  // standard output), at most the pipe's limit.
+  void PipeWrite(Device on, std::uint64_t at, std::string_view bytes) override {
+    const std::size_t limit = setup_.Plan.PipeLimit;
+    if (on == Device::StandardOutput) {
+      // The progress line goes through the standard output buffer in parts of its own; only
+      // the echo comes after it.
+      if (at < progress_.size()) {
+        FUZZ_CHECK(at + bytes.size() <= progress_.size());
+        return;
+      }
+      FUZZ_CHECK(setup_.Echo);
+      at -= progress_.size();
+    }
+    FUZZ_CHECK(!bytes.empty());
+    if (!setup_.Kordump) {
+      FUZZ_CHECK(on == Device::Output);
+      FUZZ_CHECK(at % kHistoryRecordSize == 0 && bytes.size() % kHistoryRecordSize == 0);
+      FUZZ_CHECK(bytes.size() <= limit);
+      return;
+    }
+    const std::uint64_t end = at + bytes.size();
+    const std::size_t linesBefore = records_.LinesWithin(at);
+    FUZZ_CHECK(records_.EndOfLines(linesBefore) == at);
+    FUZZ_CHECK(records_.EndOfLines(records_.LinesWithin(end)) == end);
+    FUZZ_CHECK(bytes.size() <= limit);
   }
 
   void OutputCut(std::uint64_t from, std::uint64_t to) override {
@@ -440,6 +499,12 @@ void CheckRecordConversion(const Setup& setup, const RecordReference& reference,
     FUZZ_CHECK(echoed.empty());
   } else if (!echoCutShort) {
     FUZZ_CHECK(echoed == text);
+  } else if (setup.Plan.OutputIsPipe) {
+    // A pipe keeps what reached it: the echo carries the complete lines of a prefix of it, and
+    // at most the start of one more line.
+    const std::size_t whole = echoed.rfind('\n') + 1;
+    FUZZ_CHECK(whole <= text.size() && text.compare(0, whole, echoed.substr(0, whole)) == 0);
+    FUZZ_CHECK(reference.Text.compare(0, echoed.size(), echoed) == 0);
   } else {
     FUZZ_CHECK(echoed.starts_with(text));
     const std::string_view more = echoed.substr(text.size());

@@ -42,6 +42,12 @@ bool StartCall(const char* name, bool canWait) {
   RaiseInOutError(InOutCode::kStopped);
 }
 
+bool IsPipe(Device on) {
+  const MemoryPlatformPlan& plan = P().Plan;
+  return (on == Device::Output && plan.OutputIsPipe) ||
+         (on == Device::StandardOutput && plan.StandardOutputIsPipe);
+}
+
 // Stores the bytes of one write in parts, as WriteAllToDescriptor does. A failing write stores
 // `keeps` 256ths of its bytes and fails with `code`.
 WriteOutcome Store(Device on, std::string& sink, std::uint64_t& offset, const char* data,
@@ -50,15 +56,23 @@ WriteOutcome Store(Device on, std::string& sink, std::uint64_t& offset, const ch
   WriteOutcome outcome;
   const std::uint64_t sizeBefore = sink.size();
   if (on == Device::Output && platform.Stop) platform.ReturnedDuringStop = true;
-  if (waits) {
+  if (platform.Stop) platform.WroteDuringStop = true;
+  const bool pipe = IsPipe(on);
+  if (pipe && platform.Watcher != nullptr) {
+    platform.Watcher->PipeWrite(on, offset, std::string_view(data, size));
+  }
+  // A pipe that nobody reads any more once the stop is requested: the write is given up.
+  if (waits || (pipe && platform.Stop && platform.Plan.PipeFullAfterStop)) {
     Strike({FaultKind::Stopped, on});
     outcome.Code = InOutCode::kStopped;
     return outcome;
   }
-  const std::size_t limit = fails ? size * keeps / 256 : size;
+  // A pipe takes a failing write of no more than its limit whole or not at all: not at all.
+  const std::size_t limit = fails ? (pipe ? 0 : size * keeps / 256) : size;
   while (outcome.Stored < size) {
     std::size_t part = limit - outcome.Stored;
-    if (platform.Plan.WriteSize != 0) part = std::min(part, platform.Plan.WriteSize);
+    const std::size_t partSize = pipe ? platform.Plan.PipeLimit : platform.Plan.WriteSize;
+    if (partSize != 0) part = std::min(part, partSize);
     if (part == 0) {
       Strike({FaultKind::WriteFailed, on, code, sizeBefore, outcome.Stored});
       outcome.Code = code;
@@ -173,6 +187,12 @@ WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
                platform.Plan.FileWriteKeeps, platform.Plan.FileWriteCode);
 }
 
+std::size_t PipeWriteLimit(FileHandle file) {
+  const MemoryFile& memoryFile = FileOf(file);
+  StartCall("PipeWriteLimit", false);
+  return &memoryFile == &P().Output && P().Plan.OutputIsPipe ? P().Plan.PipeLimit : 0;
+}
+
 FileVersion FileVersionOf(FileHandle file) {
   const MemoryFile& memoryFile = FileOf(file);
   StartCall("FileVersionOf", false);
@@ -193,6 +213,8 @@ void CutFileTo(FileHandle file, std::uint64_t size) {
   FUZZ_CHECK(file == kOutputHandle);
   MemoryFile& output = FileOf(file);
   StartCall("CutFileTo", false);
+  // A pipe cannot be cut back: what was written to it has gone to its reader.
+  FUZZ_CHECK(!P().Plan.OutputIsPipe);
   if (P().Watcher != nullptr) P().Watcher->OutputCut(output.Bytes.size(), size);
   output.Bytes.resize(size, '\0');
 }
@@ -218,6 +240,10 @@ bool StandardOutputUsable() {
 }
 
 bool StandardOutputIsTerminal() { return P().Plan.OutputIsTerminal; }
+
+std::size_t StandardOutputPipeWriteLimit() {
+  return P().Plan.StandardOutputIsPipe ? P().Plan.PipeLimit : 0;
+}
 
 WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
   MemoryPlatform& platform = P();

@@ -5,7 +5,8 @@
 // repeated until all is stored, and ends early only with a code (101 where the device takes
 // nothing more) or, once a stop is requested, after a part that left bytes over; a read,
 // write or open that waits when the stop comes returns cut short (InOutCode::kStopped). The
-// output is written at its file offset, which a cut leaves where it was.
+// output is written at its file offset, which a cut leaves where it was. The output file and
+// standard output may each be a pipe instead (see MemoryPlatformPlan).
 //
 // Every call of the file and standard output functions is counted from 1; the stop is
 // requested at the call the plan names and stays requested. The faults that strike are kept
@@ -41,6 +42,14 @@ struct MemoryPlatformPlan {
   bool InputChangesAtEnd = false;
   // Reads give only this many bytes of the input while FileSizeOf gives all of it.
   std::optional<std::uint64_t> InputEndsAt;
+  // A pipe or a FIFO in place of the output file or of standard output: PipeWriteLimit gives
+  // PipeLimit for it, and it stores at most PipeLimit bytes of a write at a time (a write of no
+  // more goes whole). Once a stop is requested, a full pipe takes nothing more: its writes are
+  // given up, as the platform layer gives up a write that would wait.
+  bool OutputIsPipe = false;
+  bool StandardOutputIsPipe = false;
+  bool PipeFullAfterStop = false;
+  std::size_t PipeLimit = 0;
 };
 
 enum class Device { None, Input, Output, StandardOutput };
@@ -76,6 +85,8 @@ class MemoryPlatformWatcher {
   // Each part of a write to the output file, at its file offset.
   virtual void OutputStored(std::uint64_t /*at*/, std::string_view /*bytes*/) {}
   virtual void OutputCut(std::uint64_t /*from*/, std::uint64_t /*to*/) {}
+  // Each write to a pipe, whole as the conversion hands it over, at the offset it starts at.
+  virtual void PipeWrite(Device /*on*/, std::uint64_t /*at*/, std::string_view /*bytes*/) {}
 };
 
 struct MemoryFile {
@@ -101,6 +112,9 @@ struct MemoryPlatform {
   bool Stop = false;
   // A read of the input or a write of the output file returned while the stop was requested.
   bool ReturnedDuringStop = false;
+  // A write of the output file or of standard output returned while the stop was requested:
+  // the conversion is to stop before it looks at the input again.
+  bool WroteDuringStop = false;
   bool InputReachedEnd = false;
   std::size_t Reads = 0;
   std::uint32_t FileWrites = 0;

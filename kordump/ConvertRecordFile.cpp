@@ -38,15 +38,28 @@ struct TextOutput {
   FileHandle File = kNoFile;
   std::uint64_t Size = 0;
   bool Echo = false;
+  // Where the file or standard output is a pipe or a FIFO: the most bytes of complete lines
+  // that one write carries to it (PipeWriteLimit); 0 for any other kind.
+  std::size_t FilePipeLimit = 0;
+  std::size_t EchoPipeLimit = 0;
   std::unique_ptr<char[]> Buffer;
   std::size_t Capacity = 0;
   std::size_t Used = 0;
 };
 
+// The echo of complete lines, written through after what the standard output buffer holds.
+WriteOutcome EchoLines(FileHandle /*standardOutput*/, const char* lines, std::size_t size) {
+  WriteOutcome outcome;
+  outcome.Code = WriteStandardOutputThrough(std::string_view(lines, size), outcome.Stored);
+  return outcome;
+}
+
 // Writes the buffered lines to the file and, with the echo on, the same lines to standard
-// output. A write that stops early keeps only complete lines: the file is cut back to its last
-// complete line, only the lines it keeps are echoed, and when the echo stops early the file
-// is cut back again to the complete lines that reached standard output. Then the first
+// output; a pipe or a FIFO gets them in pieces of complete lines, so that its reader never sees
+// part of one. A write that stops early keeps only complete lines: the file is cut back to its
+// last complete line, only the lines it keeps are echoed, and when the echo stops early the
+// file (unless a pipe) is cut back again to the complete lines that reached standard output.
+// Then the first
 // failure is raised. A stop is not looked at here, so that where a failure already ends the
 // run, a stop requested meanwhile does not take the place of its report.
 void WriteLines(TextOutput& output) {
@@ -55,22 +68,23 @@ void WriteLines(TextOutput& output) {
   if (used == 0) return;
   const char* const lines = output.Buffer.get();
   const std::uint64_t sizeBefore = output.Size;
-  const WriteOutcome written = AppendWholeUnits(output.File, output.Size, lines, used, WholeLines);
+  const WriteOutcome written =
+      AppendWholeUnits(output.File, output.Size, lines, used, WholeLines, output.FilePipeLimit);
   int failure = written.Code;
   if (output.Echo && written.Stored != 0) {
-    std::size_t reached = 0;
-    const int echoFailure =
-        WriteStandardOutputThrough(std::string_view(lines, written.Stored), reached);
-    if (echoFailure != 0) {
-      const std::size_t kept = WholeLines(lines, reached);
+    const WriteOutcome echoed = WriteWholePieces(EchoLines, kNoFile, lines, written.Stored,
+                                                 output.EchoPipeLimit, WholeLines);
+    // A pipe or a FIFO is not cut back: its reader already has the lines.
+    if (echoed.Code != 0 && output.FilePipeLimit == 0) {
+      const std::size_t kept = WholeLines(lines, echoed.Stored);
       try {
         CutFileTo(output.File, sizeBefore + kept);
         output.Size = sizeBefore + kept;
       } catch (const EInOutError&) {
         // The echo's own failure is the one reported.
       }
-      if (failure == 0) failure = echoFailure;
     }
+    if (failure == 0) failure = echoed.Code;
   }
   if (failure != 0) RaiseInOutError(failure);
 }
@@ -127,6 +141,8 @@ void ConvertRecordFile(const std::string& name) {
   // The front end lets two arguments through only as "-p" and the file specification, so
   // their count alone says whether lines are echoed, with no option handed to each conversion.
   text.Echo = ArgumentCount() == 2;
+  text.FilePipeLimit = PipeWriteLimit(output.Handle);
+  if (text.Echo) text.EchoPipeLimit = StandardOutputPipeWriteLimit();
   text.Capacity = kRecordsPerRead * LongestHistoryLine(settings) + kHistoryLineOverrun;
   text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);
   try {

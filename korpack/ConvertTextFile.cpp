@@ -29,7 +29,9 @@ std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
 // The record file and the records converted and not yet written to it.
 class RecordOutput final : public RecordBlock {
  public:
-  explicit RecordOutput(FileHandle file) : RecordBlock(kRecordsPerWrite), File(file) {}
+  // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
+  explicit RecordOutput(FileHandle file)
+      : RecordBlock(kRecordsPerWrite), File(file), PipeLimit(PipeWriteLimit(file)) {}
 
   // Writes the records held, then stops the run if a stop was requested.
   void HandOn() override {
@@ -43,14 +45,15 @@ class RecordOutput final : public RecordBlock {
     const std::size_t size = Count * kHistoryRecordSize;
     Count = 0;
     if (size == 0) return;
-    const WriteOutcome outcome =
-        AppendWholeUnits(File, Size, reinterpret_cast<const char*>(Data.get()), size, WholeRecords);
+    const WriteOutcome outcome = AppendWholeUnits(
+        File, Size, reinterpret_cast<const char*>(Data.get()), size, WholeRecords, PipeLimit);
     // A write that stores only part of a record leaves none of it; it stands as "Disk full".
     if (outcome.Code != 0) RaiseInOutError(outcome.Code);
   }
 
  private:
   FileHandle File;
+  std::size_t PipeLimit;
   std::uint64_t Size = 0;
 };
 

@@ -1,10 +1,14 @@
 // AppendWholeUnits when a write stores only part of what it was given. The partial write is a
 // real one: a child process lowers its file size limit (RLIMIT_FSIZE) and ignores SIGXFSZ, so
 // the system stores what fits below the limit and then refuses the rest with EFBIG, as a full
-// disk does; the parent then looks at what the file kept. Built for POSIX systems only.
+// disk does; the parent then looks at what the file kept. And AppendWholeUnits to a real pipe
+// after a stop request: whole pieces go where the pipe has room, and a full pipe is given up
+// rather than waited on. Built for POSIX systems only.
 #include "OutputFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "ConverterErrors.h"
+#include "RunInterrupted.h"
 
 namespace kor {
 
@@ -128,6 +133,62 @@ TEST(AppendWholeUnits, APartialWriteIsCutBackToWholeUnits) {
     EXPECT_EQ(Contents(path), c.Earlier + c.Data.substr(0, c.Kept));
   }
   std::filesystem::remove_all(directory);
+}
+
+// Fills the pipe whose write end is `fd` until it takes nothing more, in whole pages.
+void FillPipe(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string page(4096, 'f');
+  while (write(fd, page.data(), page.size()) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+// In a child process, which a write that waits would keep from ending before its alarm: a
+// stop is requested, then records are appended to a full pipe, then again once one page of it
+// has been read. Gives the child's exit status: 0 when all held.
+int AppendToPipesAfterAStop() {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(10);
+    WatchStopRequests();
+    raise(SIGTERM);
+    if (!StopRequested()) _exit(10);
+    int ends[2];
+    if (pipe(ends) != 0) _exit(11);
+    const std::size_t limit = PipeWriteLimit(ends[1]);
+    if (limit != PIPE_BUF || PipeWriteLimit(ends[0]) != PIPE_BUF) _exit(12);
+    FillPipe(ends[1]);
+    const std::string records = Records(1024);  // 16 KiB, four pieces
+    std::uint64_t size = 0;
+    WriteOutcome outcome =
+        AppendWholeUnits(ends[1], size, records.data(), records.size(), WholeRecords, limit);
+    if (outcome.Code != InOutCode::kStopped || outcome.Stored != 0 || size != 0) _exit(13);
+    // One page read: the first piece fits whole, and the second finds the pipe full again.
+    char page[4096];
+    if (read(ends[0], page, sizeof page) != sizeof page) _exit(14);
+    outcome = AppendWholeUnits(ends[1], size, records.data(), records.size(), WholeRecords, limit);
+    if (outcome.Code != InOutCode::kStopped || outcome.Stored != PIPE_BUF) _exit(15);
+    // A regular file takes its block in one write, and after a stop as well.
+    char name[] = "/tmp/korpipeXXXXXX";
+    const int file = mkstemp(name);
+    unlink(name);
+    if (PipeWriteLimit(file) != 0) _exit(16);
+    size = 0;
+    outcome = AppendWholeUnits(file, size, records.data(), records.size(), WholeRecords, 0);
+    if (outcome.Code != 0 || size != records.size()) _exit(17);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(AppendWholeUnits, AfterAStopAPipeTakesWholePiecesWhileItHasRoomAndIsNotWaitedOn) {
+  const int status = AppendToPipesAfterAStop();
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << " (14: it waited)";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

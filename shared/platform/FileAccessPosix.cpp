@@ -139,6 +139,8 @@ WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
   return WriteAllToDescriptor(Descriptor(file), data, size);
 }
 
+std::size_t PipeWriteLimit(FileHandle file) { return PipeWriteLimitOf(Descriptor(file)); }
+
 FileVersion FileVersionOf(FileHandle file) {
   struct stat status {};
   if (fstat(Descriptor(file), &status) != 0) RaiseErrno(errno);

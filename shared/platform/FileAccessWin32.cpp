@@ -178,6 +178,8 @@ WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
   return WriteAllToHandle(HandleOf(file), data, size, ShortWrite::IsDiskFull);
 }
 
+std::size_t PipeWriteLimit(FileHandle file) { return PipeWriteLimitOfHandle(HandleOf(file)); }
+
 FileVersion FileVersionOf(FileHandle file) {
   FileVersion version;
   if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) return version;

@@ -152,12 +152,20 @@ std::uint64_t FileSizeOf(FileHandle file);
 
 // The outcome of a write: how many bytes were stored, and the I/O code that stopped it (0 when
 // all were stored). A write that stores nothing further ends with 101 "Disk full"; one that a
-// stop request cuts short ends with InOutCode::kStopped.
+// stop request cuts short ends with InOutCode::kStopped. Once a stop has been requested, a
+// write that cannot go ahead at once (a full pipe, a FIFO that nobody reads) is given up with
+// InOutCode::kStopped rather than waited on; so are those of standard output and standard error.
 struct WriteOutcome {
   std::size_t Stored = 0;
   int Code = 0;
 };
 WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size);
+
+// The most bytes that one write to `file` delivers whole or not at all, where `file` is a pipe
+// or a FIFO: what is written to it in pieces of at most that size, each ending with a unit,
+// reaches its reader in whole units whatever ends the run. 0 for any other file, which takes a
+// block of any size. Asked once for each file opened, not for each write.
+std::size_t PipeWriteLimit(FileHandle file);
 
 // What tells whether a file has changed: its size and the times of its last modification and
 // of its last change. Only regular files have one; a pipe or a terminal is a stream.
@@ -187,6 +195,8 @@ void AbandonFile(FileHandle file) noexcept;
 bool StandardOutputUsable();
 bool StandardOutputIsTerminal();
 WriteOutcome WriteToStandardOutput(const char* data, std::size_t size);
+// PipeWriteLimit of standard output, looked at once.
+std::size_t StandardOutputPipeWriteLimit();
 
 // Writes the failure report to standard error, unbuffered, in the console's code page.
 void WriteToStandardError(std::string_view text) noexcept;

@@ -1,8 +1,12 @@
 // Standard output and standard error on POSIX systems: descriptors 1 and 2, written directly.
 #include "StandardStreamsPosix.h"
 
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "ConverterErrors.h"
@@ -15,13 +19,38 @@ namespace {
 
 bool standardOutputUsable = true;
 bool standardOutputIsTerminal = false;
+std::size_t standardOutputPipeWriteLimit = 0;
+
+// True when a write to the descriptor goes ahead without waiting: always for a regular file; for
+// a pipe, when it has room (a write of up to PIPE_BUF bytes then fits whole), or when nobody
+// reads it any more and the write fails at once. The descriptor itself stays as it is: its file
+// description may be shared with other processes, which a non-blocking mode would disturb.
+bool TakesWriteAtOnce(int fd) {
+  pollfd target{fd, POLLOUT, 0};
+  return poll(&target, 1, 0) == 1;
+}
 
 }  // namespace
+
+std::size_t PipeWriteLimitOf(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode) ? PIPE_BUF : 0;
+}
 
 WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
   WriteOutcome outcome;
   while (outcome.Stored < size) {
-    const ssize_t written = write(fd, data + outcome.Stored, size - outcome.Stored);
+    std::size_t wanted = size - outcome.Stored;
+    // Once a stop has been requested, nothing waits for a reader: a write goes ahead only where
+    // it can at once, in parts that a pipe takes whole, and is given up otherwise.
+    if (StopRequested()) {
+      if (!TakesWriteAtOnce(fd)) {
+        outcome.Code = InOutCode::kStopped;
+        break;
+      }
+      wanted = std::min<std::size_t>(wanted, PIPE_BUF);
+    }
+    const ssize_t written = write(fd, data + outcome.Stored, wanted);
     if (written < 0) {
       if (errno == EINTR && !StopRequested()) continue;
       outcome.Code = errno == EINTR ? InOutCode::kStopped : InOutCodeOfErrno(errno);
@@ -33,7 +62,7 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
     }
     outcome.Stored += static_cast<std::size_t>(written);
     // A write that waited for a pipe and was cut short by a stop request writes no more.
-    if (outcome.Stored < size && StopRequested()) {
+    if (static_cast<std::size_t>(written) < wanted && StopRequested()) {
       outcome.Code = InOutCode::kStopped;
       break;
     }
@@ -43,11 +72,16 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
 
 void MarkStandardOutputUnusable() { standardOutputUsable = false; }
 
-void DetectStandardOutputTerminal() { standardOutputIsTerminal = isatty(1) == 1; }
+void DetectStandardOutputTerminal() {
+  standardOutputIsTerminal = isatty(1) == 1;
+  standardOutputPipeWriteLimit = PipeWriteLimitOf(1);
+}
 
 bool StandardOutputUsable() { return standardOutputUsable; }
 
 bool StandardOutputIsTerminal() { return standardOutputIsTerminal; }
+
+std::size_t StandardOutputPipeWriteLimit() { return standardOutputPipeWriteLimit; }
 
 WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
   WriteOutcome outcome = WriteAllToDescriptor(1, data, size);

@@ -69,7 +69,15 @@ const StandardOutputHandle& StandardOutput() {
   return output;
 }
 
+// A pipe's pieces: the size of the buffer that a pipe made with the system's default size has,
+// so that one piece fits in an empty pipe whole.
+constexpr std::size_t kPipePiece = 4096;
+
 }  // namespace
+
+std::size_t PipeWriteLimitOfHandle(void* handle) {
+  return GetFileType(handle) == FILE_TYPE_PIPE ? kPipePiece : 0;
+}
 
 WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
                               ShortWrite shortWrite) {
@@ -99,6 +107,12 @@ WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
 bool StandardOutputUsable() { return StandardOutput().Usable; }
 
 bool StandardOutputIsTerminal() { return StandardOutput().IsTerminal; }
+
+std::size_t StandardOutputPipeWriteLimit() {
+  static const std::size_t limit =
+      StandardOutputUsable() ? PipeWriteLimitOfHandle(StandardOutput().Handle) : 0;
+  return limit;
+}
 
 WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
   WriteOutcome outcome = WriteAllToHandle(StandardOutput().Handle, data, size, ShortWrite::Repeat);

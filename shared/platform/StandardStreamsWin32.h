@@ -14,6 +14,10 @@ enum class ShortWrite {
                // nothing ends with 101
 };
 
+// For a pipe, the most bytes of whole units that one write carries (Platform.h,
+// PipeWriteLimit); 0 for any other kind of handle.
+std::size_t PipeWriteLimitOfHandle(void* handle);
+
 // Writes `data` to the handle (a HANDLE). A failed write ends with the system's own code.
 WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
                               ShortWrite shortWrite);

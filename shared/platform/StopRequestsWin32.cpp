@@ -2,8 +2,9 @@
 //
 // The system runs the handler on a thread of its own. It records the request, then cancels
 // any read or write that the program's thread waits in (that call fails, and the file layer
-// returns to the conversion, which stops there), and waits: the program's thread ends the
-// process itself once its output holds whole records or complete lines.
+// returns to the conversion, which stops there), and goes on cancelling the waits that follow:
+// the program's thread ends the process itself once its output holds whole records or complete
+// lines, and nothing it writes after the request waits for a reader.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -14,7 +15,6 @@ namespace kor {
 namespace {
 
 volatile LONG stopRequested = 0;
-volatile LONG stopSeen = 0;  // the program's thread has looked at the request and stops
 HANDLE programThread = nullptr;
 
 // The exit code of a console process ended by Ctrl-C.
@@ -31,13 +31,14 @@ BOOL WINAPI HandleConsoleEvent(DWORD event) {
   }
   InterlockedExchange(&stopRequested, 1);
   // The program's thread may enter a waiting call just after a cancel, so the cancel is
-  // repeated until that thread has seen the request. Then it writes out what it holds,
-  // which is not cancelled again unless another event comes.
-  do {
+  // repeated. Once that thread has seen the request, it writes out what it holds; a write
+  // that goes ahead at once is not touched by a cancel, and one that waits (a full pipe that
+  // nobody reads) is cancelled as well and given up, so the cancels go on until the process
+  // ends.
+  for (;;) {
     if (programThread != nullptr) CancelSynchronousIo(programThread);
     Sleep(20);
-  } while (InterlockedCompareExchange(&stopSeen, 0, 0) == 0);
-  for (;;) Sleep(INFINITE);
+  }
 }
 
 }  // namespace
@@ -48,11 +49,7 @@ void WatchStopRequests() {
   SetConsoleCtrlHandler(HandleConsoleEvent, TRUE);
 }
 
-bool StopRequested() noexcept {
-  if (InterlockedCompareExchange(&stopRequested, 0, 0) == 0) return false;
-  InterlockedExchange(&stopSeen, 1);
-  return true;
-}
+bool StopRequested() noexcept { return InterlockedCompareExchange(&stopRequested, 0, 0) != 0; }
 
 void EndStoppedProcess() { ExitProcess(kControlCExit); }
 

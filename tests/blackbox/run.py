@@ -5,8 +5,8 @@
          [--command-line-runner PATH] [SUITE ...]
 
 SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions,
-plumbing, windows); all run by default. The windows suite needs the Windows build's
-RunCommandLineWin32 tool (--command-line-runner).
+plumbing, stops_and_pipes, windows); all run by default. The windows suite needs the Windows
+build's RunCommandLineWin32 tool (--command-line-runner).
 """
 
 import argparse
@@ -20,6 +20,7 @@ sys.path.insert(0, HERE)
 import harness  # noqa: E402
 
 SUITES = ["frontend", "korpack", "kordump", "roundtrip", "faults", "interruptions", "plumbing",
+          "stops_and_pipes",
           "windows"]
 
 
