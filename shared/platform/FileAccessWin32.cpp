@@ -128,7 +128,17 @@ FileHandle OpenInputFile(const std::string& name, FileUse use) {
   // A directory cannot be opened this way; the system refuses it with code 5.
   const HANDLE file = CreateFileA(name.c_str(), access.Access, access.Sharing, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) RaiseLastError();
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Standard output open for writing on the input refuses the open by sharing; it is given
+    // up, so that the text it holds does not reach the input before the failure report.
+    const HANDLE standardOutput = StandardOutputFile();
+    if (error == ERROR_SHARING_VIOLATION && standardOutput != nullptr &&
+        NameLeadsTo(name, standardOutput)) {
+      GiveUpStandardOutput();
+    }
+    RaiseInOutError(static_cast<int>(error));
+  }
   return FileHandleOf(file);
 }
 
@@ -145,6 +155,7 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   if (standardOutput != nullptr &&
       ((input != kNoFile && SameFile(standardOutput, HandleOf(input))) ||
        NameLeadsTo(name, standardOutput))) {
+    GiveUpStandardOutput();
     RaiseInOutError(InOutCode::kSharingViolation);
   }
   const FileAccess access = AccessFor(use);

@@ -104,7 +104,12 @@ WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
   return outcome;
 }
 
-bool StandardOutputUsable() { return StandardOutput().Usable; }
+// Set once the file layer has found standard output leading to an input or an output.
+bool standardOutputGivenUp = false;
+
+void GiveUpStandardOutput() { standardOutputGivenUp = true; }
+
+bool StandardOutputUsable() { return StandardOutput().Usable && !standardOutputGivenUp; }
 
 bool StandardOutputIsTerminal() { return StandardOutput().IsTerminal; }
 

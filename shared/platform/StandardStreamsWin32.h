@@ -18,6 +18,10 @@ enum class ShortWrite {
 // PipeWriteLimit); 0 for any other kind of handle.
 std::size_t PipeWriteLimitOfHandle(void* handle);
 
+// Gives standard output up: from now on it is no usable standard output, so that nothing more
+// reaches the file it leads to (an input or an output of the run).
+void GiveUpStandardOutput();
+
 // Writes `data` to the handle (a HANDLE). A failed write ends with the system's own code.
 WriteOutcome WriteAllToHandle(void* handle, const char* data, std::size_t size,
                               ShortWrite shortWrite);

@@ -210,6 +210,19 @@ class StandardOutputOntoTheInput(WindowsCase):
                 self.assertFalse(self.exists(output))
                 os.remove(self.path(input_name))
 
+    def test_a_later_input_gets_no_text_held_for_earlier_matches(self):
+        # Whichever match comes first, the progress text held for it never reaches f2.asc.
+        for program, pattern, ext, data in (("korpack", "f*", ".asc", LINE),
+                                            ("kordump", "f*", ".fxh", RECORD)):
+            with self.subTest(program=program):
+                self.write("f1" + ext, data)
+                self.write("f2" + ext, data)
+                result = self.run_program(program, pattern, shell_wrap='exec "$@" >> f2' + ext)
+                self.assertReport(result, program, "EInOutError", "I/O error 32.")
+                self.assertEqual(self.read("f2" + ext), data)
+                os.remove(self.path("f1" + ext))
+                os.remove(self.path("f2" + ext))
+
     def test_another_file_of_the_same_content_receives_the_progress_line(self):
         # The same size and bytes, but another file: the conversion runs.
         self.write("t.asc", LINE)
