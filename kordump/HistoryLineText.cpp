@@ -14,8 +14,8 @@ namespace kor {
 std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
   const std::size_t designator =
       std::max(settings.AmDesignator.size(), settings.PmDesignator.size());
-  // date (at most 13), time (6 digits, 2 separators, a space, a designator), two values of at
-  // most 11, three spaces and CR LF.
+  // date (at most 10, as 48/74/-214; 13 are counted, three to spare), time (6 digits, 2
+  // separators, a space, a designator), two values of at most 11, three spaces and CR LF.
   return 13 + 6 + 2 * settings.Separator.size() + 1 + designator + 2 * 11 + 3 + 2;
 }
 
