@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "IntegerText.h"
 #include "MyDateTimeUtils.h"
+#include "TextToInteger.h"
 
 using namespace kor;
 

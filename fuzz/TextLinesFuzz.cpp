@@ -19,10 +19,10 @@
 #include "HistoryLineConversion.h"
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
-#include "IntegerText.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
 #include "TextLineReader.h"
+#include "TextToInteger.h"
 
 using namespace kor;
 

@@ -8,7 +8,7 @@
 #include "OutputFile.h"
 #include "Platform.h"
 #include "ProgressLine.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
@@ -29,7 +29,7 @@ std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
 }
 
 // The record file and how much of it is written.
-struct RecordOutput {
+struct RecordFileWriter {
   FileHandle File = kNoFile;
   std::uint64_t Size = 0;
   // Where the file is a pipe or a FIFO: the most bytes of whole records that one write carries
@@ -40,7 +40,7 @@ struct RecordOutput {
 // Writes the records the block holds and empties it. A stop is not looked at here, so that
 // where a failure already ends the run, a stop requested meanwhile does not take the place of
 // its report.
-void WriteRecords(RecordOutput& output, RecordBlock& block) {
+void WriteRecords(RecordFileWriter& output, RecordBlock& block) {
   const std::size_t size = block.Count * kHistoryRecordSize;
   block.Count = 0;
   if (size == 0) return;
@@ -48,13 +48,13 @@ void WriteRecords(RecordOutput& output, RecordBlock& block) {
       AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(block.Data.get()),
                        size, WholeRecords, output.PipeLimit);
   // A write that stores only part of a record leaves none of it; it stands as "Disk full".
-  if (outcome.Code != 0) RaiseInOutError(outcome.Code);
+  if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }
 
 // Converts the lines of the bytes stored, writing the block each time it fills, until the
 // reader needs more bytes or the input ended.
 ConversionStep ConvertStoredLines(TextLineReader& reader, RecordBlock& block,
-                                  RecordOutput& output) {
+                                  RecordFileWriter& output) {
   for (;;) {
     const ConversionStep step = ConvertHistoryLines(reader, block);
     if (step != ConversionStep::BlockFull) return step;
@@ -64,7 +64,7 @@ ConversionStep ConvertStoredLines(TextLineReader& reader, RecordBlock& block,
 }
 
 void ConvertLines(FileHandle input, const FileVersion& inputAtOpen, TextLineReader& reader,
-                  RecordBlock& block, RecordOutput& output) {
+                  RecordBlock& block, RecordFileWriter& output) {
   for (;;) {
     // The records converted so far leave before the input is read again, since a read of a
     // pipe or a terminal may wait: another process then sees the records of the lines sent
@@ -103,7 +103,7 @@ void ConvertTextFile(const std::string& name) {
 
   WriteProgressLine(name, outputName);
 
-  RecordOutput records;
+  RecordFileWriter records;
   records.File = output.Handle;
   // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
   records.PipeLimit = PipeWriteLimit(output.Handle);

@@ -14,7 +14,7 @@
 
 namespace kor {
 
-using namespace standard_lines;
+using namespace StandardLineParts;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "ConverterErrors.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 
 namespace kor {
 

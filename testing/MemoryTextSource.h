@@ -15,21 +15,21 @@ namespace kor {
 
 class MemoryTextSource {
  public:
-  MemoryTextSource(std::string_view text, std::size_t step) : Text(text), Step(step) {}
+  MemoryTextSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
 
   // Stores the next bytes in the reader's room, none at the end of the text.
   void StoreInto(TextLineReader& reader) {
     const std::span<char> room = TextRoom(reader);
-    const std::size_t count = std::min({room.size(), Step, Text.size() - Position});
-    if (count != 0) std::memcpy(room.data(), Text.data() + Position, count);
-    Position += count;
+    const std::size_t count = std::min({room.size(), step_, text_.size() - position_});
+    if (count != 0) std::memcpy(room.data(), text_.data() + position_, count);
+    position_ += count;
     TextStored(reader, count);
   }
 
  private:
-  std::string_view Text;
-  std::size_t Step;
-  std::size_t Position = 0;
+  std::string_view text_;
+  std::size_t step_;
+  std::size_t position_ = 0;
 };
 
 // The next line of the text, its bytes stored as the reader asks for them; InputEnded and

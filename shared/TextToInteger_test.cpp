@@ -1,4 +1,4 @@
-#include "IntegerText.h"
+#include "TextToInteger.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ErrorAssertions.h"
-#include "IntegerTextFast.h"
+#include "TextToIntegerFast.h"
 
 namespace kor {
 
