@@ -27,12 +27,6 @@ namespace {
 // of the record file and has room for the lines of all the records one read brings in, so
 // that it is written once per read and never holds more than those lines.
 
-std::size_t WholeLines(const char* data, std::size_t stored) {
-  std::size_t end = stored;
-  while (end > 0 && data[end - 1] != '\n') --end;
-  return end;
-}
-
 // Lines formed and not yet written, and the history text file they go to.
 struct TextFileWriter {
   FileHandle File = kNoFile;
@@ -136,7 +130,8 @@ void ConvertRecordFile(const std::string& name) {
   WriteProgressLine(name, outputName);
 
   const TimeTextSettings& settings = ActiveTimeTextSettings();
-  RecordFileReader records(input.Handle, source);
+  RecordFileBytes inputBytes(input.Handle);
+  RecordFileReader records(inputBytes, source);
   TextFileWriter text;
   text.File = output.Handle;
   // The front end lets two arguments through only as "-p" and the file specification, so

@@ -24,10 +24,6 @@ namespace {
 // writes it saves, above all over many small files.
 constexpr std::size_t kRecordsPerWrite = 4096;
 
-std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
-  return stored - stored % kHistoryRecordSize;
-}
-
 // The record file and how much of it is written.
 struct RecordFileWriter {
   FileHandle File = kNoFile;
