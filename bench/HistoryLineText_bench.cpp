@@ -23,11 +23,11 @@ const std::vector<HistoryRecord>& Records() {
 
 void FormatLines(benchmark::State& state, const TimeTextSettings& settings) {
   const auto& records = Records();
-  HistoryLineFormat format(settings);
+  HistoryLineCache cache(settings);
   char line[128 + kHistoryLineOverrun];
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatHistoryLineFast(line, records[next], format));
+    benchmark::DoNotOptimize(FormatHistoryLineFast(line, records[next], cache));
     benchmark::ClobberMemory();
     if (++next == records.size()) next = 0;
   }

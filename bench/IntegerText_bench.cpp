@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "DecimalText.h"
-#include "IntegerText.h"
+#include "IntegerToText.h"
+#include "TextToInteger.h"
 
 using namespace kor;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "IntegerText.h"
 #include "MyDateTimeUtils.h"
+#include "TextToInteger.h"
 
 using namespace kor;
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string expected = ReferenceDateText(date);
   FUZZ_CHECK(DateNumberToText(date) == expected);
-  char* const room = new char[15];
+  char* const room = new char[10];
   const char* end = AppendDateText(room, date);
   FUZZ_CHECK(std::string_view(room, static_cast<std::size_t>(end - room)) == expected);
   delete[] room;

@@ -12,7 +12,7 @@
 //    leaves complete lines;
 //  - at the end: the output holds whole records (complete lines), a prefix of the reference,
 //    exactly as many as the first fault that struck leaves, and the run ends with that fault's
-//    error, or with RunInterrupted after a stop; standard output carries the progress line and,
+//    error, or with RunStopped after a stop; standard output carries the progress line and,
 //    with the echo, the text file's lines, and at most the start of one more line where
 //    standard output itself failed.
 //
@@ -57,7 +57,7 @@
 #include "HistoryLineText.h"
 #include "MemoryPlatform.h"
 #include "MyTime.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 #include "StandardOutput.h"
 #include "Structs.h"
 
@@ -337,7 +337,7 @@ class RunWatcher : public MemoryPlatformWatcher {
 
 // --- How a run ends ------------------------------------------------------------------------
 
-enum class Ending { Completed, InOutError, ConvertError, Interrupted };
+enum class Ending { Completed, InOutError, ConvertError, Stopped };
 
 struct Outcome {
   Ending Kind = Ending::Completed;
@@ -357,8 +357,8 @@ Outcome OutcomeOf(Call call) {
     return InOut(error.Code());
   } catch (const EConvertError& error) {
     return {Ending::ConvertError, 0, error.Message()};
-  } catch (const RunInterrupted&) {
-    return {Ending::Interrupted, 0, {}};
+  } catch (const RunStopped&) {
+    return {Ending::Stopped, 0, {}};
   }
   return {};
 }
@@ -412,7 +412,7 @@ bool StandardOutputCutShort(const MemoryPlatform& platform, bool alsoAtFinalFlus
 }
 
 // The ending the deciding fault gives, for the faults whose ending is the same in both
-// programs; Interrupted where a stop decides.
+// programs; Stopped where a stop decides.
 Outcome EndingOfFault(const StruckFault& fault) {
   switch (fault.Kind) {
     case FaultKind::WriteFailed:
@@ -422,7 +422,7 @@ Outcome EndingOfFault(const StruckFault& fault) {
     case FaultKind::InputChanged:
       return InOut(InOutCode::kSharingViolation);
     case FaultKind::Stopped:
-      return {Ending::Interrupted, 0, {}};
+      return {Ending::Stopped, 0, {}};
     default:
       FUZZ_CHECK(!"no ending of its own");
       return {};
@@ -431,8 +431,8 @@ Outcome EndingOfFault(const StruckFault& fault) {
 
 // Where a stop may end the run, any whole-record or complete-line prefix will do.
 bool EndedByStop(const Decision& decision, const Outcome& outcome) {
-  if (Decides(decision, FaultKind::Stopped)) FUZZ_CHECK(outcome.Kind == Ending::Interrupted);
-  return outcome.Kind == Ending::Interrupted &&
+  if (Decides(decision, FaultKind::Stopped)) FUZZ_CHECK(outcome.Kind == Ending::Stopped);
+  return outcome.Kind == Ending::Stopped &&
          (Decides(decision, FaultKind::Stopped) || decision.StopMayEnd);
 }
 
@@ -655,7 +655,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // before its progress line.
   if (!platform.Faults.empty() && platform.Faults.front().Kind == FaultKind::StopRequested &&
       std::strcmp(platform.Faults.front().In, "OpenInputFile") == 0) {
-    FUZZ_CHECK(outcome.Kind == Ending::Interrupted);
+    FUZZ_CHECK(outcome.Kind == Ending::Stopped);
     FUZZ_CHECK(!platform.Output.Exists && platform.StandardOutput.empty());
   }
   if (platform.Output.Exists) {

@@ -164,10 +164,10 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
   const std::size_t room = perLine * (records.List.size() + 1);
 
   char* const lines = new char[room];
-  HistoryLineFormat format(settings);
+  HistoryLineCache cache(settings);
   char* out = lines;
   try {
-    FormatHistoryLines(out, records.Bytes.data(), records.List.size(), format);
+    FormatHistoryLines(out, records.Bytes.data(), records.List.size(), cache);
     FUZZ_CHECK(refused == records.List.size());
   } catch (const EConvertError& error) {
     FUZZ_CHECK(refused < records.List.size());
@@ -175,7 +175,7 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
   }
   FUZZ_CHECK(std::string(lines, static_cast<std::size_t>(out - lines)) == expected);
 
-  HistoryLineFormat fresh(settings);
+  HistoryLineCache fresh(settings);
   std::string oneByOne;
   for (std::size_t i = 0; i < refused; ++i) {
     const char* end = FormatHistoryLineFast(lines, records.List[i], fresh);

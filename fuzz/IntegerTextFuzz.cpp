@@ -7,10 +7,10 @@
 #include <string>
 
 #include "ConverterErrors.h"
-#include "DecimalText.h"
-#include "DecimalTextFast.h"
 #include "FuzzCheck.h"
-#include "IntegerText.h"
+#include "IntegerToText.h"
+#include "IntegerToTextFast.h"
+#include "TextToInteger.h"
 
 using namespace kor;
 

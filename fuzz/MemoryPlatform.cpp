@@ -39,7 +39,7 @@ bool StartCall(const char* name, bool canWait) {
 // A read or open that the stop cut short.
 [[noreturn]] void RaiseStopped(Device on) {
   Strike({FaultKind::Stopped, on});
-  RaiseInOutError(InOutCode::kStopped);
+  throw RunStopped{};
 }
 
 bool IsPipe(Device on) {
@@ -245,9 +245,9 @@ std::size_t StandardOutputPipeWriteLimit() {
   return P().Plan.StandardOutputIsPipe ? P().Plan.PipeLimit : 0;
 }
 
-WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
+WriteOutcome WriteStandardOutputUnbuffered(const char* data, std::size_t size) {
   MemoryPlatform& platform = P();
-  const bool waits = StartCall("WriteToStandardOutput", true);
+  const bool waits = StartCall("WriteStandardOutputUnbuffered", true);
   const bool fails = ++platform.OutputWrites == platform.Plan.FailingOutputWrite;
   std::uint64_t offset = platform.StandardOutput.size();
   return Store(Device::StandardOutput, platform.StandardOutput, offset, data, size, waits, fails,

@@ -1,4 +1,4 @@
-// History text in, records or the exact error out. The bytes are read by TextLineReader in
+// History text in, records or the exact error out. The bytes are fed to TextLineReader in
 // several block sizes, which must all give the lines a plain reading of the rules gives; the
 // conversion of all lines (ConvertHistoryLines, which reads standard lines straight from the
 // read buffer) gives, for every read size and record block size, the records of the lines
@@ -19,10 +19,10 @@
 #include "HistoryLineConversion.h"
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
-#include "IntegerText.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
 #include "TextLineReader.h"
+#include "TextToInteger.h"
 
 using namespace kor;
 
@@ -33,10 +33,19 @@ using Lines = std::vector<std::string>;
 // The raw lines (carriage returns still in them) as the reader gives them.
 Lines ReadRawLines(std::string_view data, std::size_t step, std::size_t capacity) {
   MemoryTextSource source(data, step);
-  TextLineReader reader(source, capacity);
+  TextLineReader reader(capacity);
   Lines lines;
   std::string_view raw;
-  while (ReadRawLine(reader, raw)) lines.emplace_back(raw);
+  int endsTold = 0;
+  for (TextLineStep taken; (taken = ReadRawLineFrom(source, reader, raw)) != TextLineStep::Ended;) {
+    if (taken == TextLineStep::InputEnded) {
+      ++endsTold;
+    } else {
+      lines.emplace_back(raw);
+    }
+  }
+  // The end of the input is told once, before the line it closes.
+  FUZZ_CHECK(endsTold == 1);
   return lines;
 }
 
@@ -231,34 +240,25 @@ Conversion ReferenceConversion(const Lines& lines) {
   return conversion;
 }
 
-// A block that keeps the records it is handed, in order.
-struct CollectedRecords final : RecordBlock {
-  explicit CollectedRecords(std::size_t capacity) : RecordBlock(capacity) {}
-
-  void HandOn() override {
-    for (std::size_t i = 0; i < Count; ++i) {
-      Records.push_back(DecodeHistoryRecord(Data.get() + i * kHistoryRecordSize));
-    }
-    Count = 0;
-  }
-
-  std::vector<HistoryRecord> Records;
-};
-
 Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capacity,
                       std::size_t blockCapacity) {
   MemoryTextSource source(data, step);
-  TextLineReader reader(source, capacity);
-  CollectedRecords block(blockCapacity);
+  TextLineReader reader(capacity);
+  RecordBlock block(blockCapacity);
   Conversion conversion;
+  auto collect = [&] {
+    for (std::size_t i = 0; i < block.Count; ++i) {
+      conversion.Records.push_back(DecodeHistoryRecord(block.Data.get() + i * kHistoryRecordSize));
+    }
+    block.Count = 0;
+  };
   try {
-    ConvertHistoryLines(reader, block);
+    ConvertHistoryLinesFrom(source, reader, block, collect);
   } catch (const EConvertError& error) {
     conversion.Failed = true;
     conversion.Message = error.Message();
+    collect();
   }
-  block.HandOn();
-  conversion.Records = std::move(block.Records);
   return conversion;
 }
 

@@ -14,7 +14,7 @@
 #include "Platform.h"
 #include "ProgressLine.h"
 #include "RecordFileReader.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
@@ -27,14 +27,8 @@ namespace {
 // of the record file and has room for the lines of all the records one read brings in, so
 // that it is written once per read and never holds more than those lines.
 
-std::size_t WholeLines(const char* data, std::size_t stored) {
-  std::size_t end = stored;
-  while (end > 0 && data[end - 1] != '\n') --end;
-  return end;
-}
-
 // Lines formed and not yet written, and the history text file they go to.
-struct TextOutput {
+struct TextFileWriter {
   FileHandle File = kNoFile;
   std::uint64_t Size = 0;
   bool Echo = false;
@@ -62,7 +56,7 @@ WriteOutcome EchoLines(FileHandle /*standardOutput*/, const char* lines, std::si
 // Then the first
 // failure is raised. A stop is not looked at here, so that where a failure already ends the
 // run, a stop requested meanwhile does not take the place of its report.
-void WriteLines(TextOutput& output) {
+void WriteLines(TextFileWriter& output) {
   const std::size_t used = output.Used;
   output.Used = 0;
   if (used == 0) return;
@@ -86,13 +80,14 @@ void WriteLines(TextOutput& output) {
     }
     if (failure == 0) failure = echoed.Code;
   }
-  if (failure != 0) RaiseInOutError(failure);
+  if (failure != 0) RaiseWriteFailure(failure);
 }
 
-void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextSettings& settings) {
+void ConvertRecords(RecordFileReader& input, TextFileWriter& output,
+                    const TimeTextSettings& settings) {
   // Room for one more line, and for what its writing may overwrite past its end.
   const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
-  HistoryLineFormat format(settings);
+  HistoryLineCache cache(settings);
   for (;;) {
     // The lines formed so far leave before the record file is read again, so that they are
     // in the output while the read goes on, and a stop meanwhile loses none of them.
@@ -108,7 +103,7 @@ void ConvertRecords(RecordFileReader& input, TextOutput& output, const TimeTextS
     char* const buffer = output.Buffer.get();
     char* out = buffer + output.Used;
     try {
-      FormatHistoryLines(out, bytes, count, format);
+      FormatHistoryLines(out, bytes, count, cache);
     } catch (const ConverterError&) {
       // A time that the conversion refuses leaves the complete lines before it.
       output.Used = static_cast<std::size_t>(out - buffer);
@@ -135,8 +130,9 @@ void ConvertRecordFile(const std::string& name) {
   WriteProgressLine(name, outputName);
 
   const TimeTextSettings& settings = ActiveTimeTextSettings();
-  RecordFileReader records(input.Handle, source);
-  TextOutput text;
+  RecordFileBytes inputBytes(input.Handle);
+  RecordFileReader records(inputBytes, source);
+  TextFileWriter text;
   text.File = output.Handle;
   // The front end lets two arguments through only as "-p" and the file specification, so
   // their count alone says whether lines are echoed, with no option handed to each conversion.

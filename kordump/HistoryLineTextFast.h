@@ -18,8 +18,8 @@ inline constexpr std::size_t kHistoryLineOverrun = 16;
 // What the writing of many lines keeps from one line to the next: the settings, whether their
 // times are fixed-width times (FixedWidthTimeText.h), the text of the last date written and,
 // for fixed-width times, the text of the last date and minute ("DD/MM/YYYY HH:MM:").
-struct HistoryLineFormat {
-  explicit HistoryLineFormat(const TimeTextSettings& settings);
+struct HistoryLineCache {
+  explicit HistoryLineCache(const TimeTextSettings& settings);
 
   const TimeTextSettings* Settings;
   bool FixedWidthTime;
@@ -33,15 +33,15 @@ struct HistoryLineFormat {
   std::size_t PrefixLength = 0;
 };
 
-// The line of FormatHistoryLine under the settings of `format`, written faster, with up to
+// The line of FormatHistoryLine under the settings of `cache`, written faster, with up to
 // kHistoryLineOverrun bytes past its end overwritten.
-char* FormatHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineFormat& format);
+char* FormatHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache);
 
 // The lines of the `count` records whose bytes stand at `records`, one after another from
 // `out`, each as FormatHistoryLineFast writes it; `out` moves past each line as it is
 // complete, so that where a time is refused it stands after the lines before. The room at
 // `out` is the caller's: the longest line and the overrun for each.
 void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
-                        HistoryLineFormat& format);
+                        HistoryLineCache& cache);
 
 }  // namespace kor

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "DecimalText.h"
 #include "ErrorAssertions.h"
 #include "HistoryLineTextFast.h"
+#include "IntegerToText.h"
 #include "MyDateTimeUtils.h"
 
 namespace kor {
@@ -27,16 +27,16 @@ std::string LineOf(const HistoryRecord& record, const TimeTextSettings& settings
   return line;
 }
 
-// The same records written one after another by the fast writer with one HistoryLineFormat, as
+// The same records written one after another by the fast writer with one HistoryLineCache, as
 // the conversion writes them, each into room of the longest line and the overrun, with a guard
 // after it.
 std::string LinesOf(const std::vector<HistoryRecord>& records, const TimeTextSettings& settings) {
-  HistoryLineFormat format(settings);
+  HistoryLineCache cache(settings);
   const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
   std::string lines;
   for (const HistoryRecord& record : records) {
     std::string buffer(room + 8, '#');
-    char* end = FormatHistoryLineFast(buffer.data(), record, format);
+    char* end = FormatHistoryLineFast(buffer.data(), record, cache);
     EXPECT_EQ(buffer.substr(room), "########");
     lines.append(buffer.data(), end);
   }
@@ -174,10 +174,10 @@ TEST(FormatHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
     EncodeHistoryRecord(records[i], bytes + i * kHistoryRecordSize);
   }
   const TimeTextSettings settings = Clock24();
-  HistoryLineFormat format(settings);
+  HistoryLineCache cache(settings);
   std::string buffer(4 * (LongestHistoryLine(settings) + kHistoryLineOverrun), '#');
   char* out = buffer.data();
-  EXPECT_EQ(MessageOf<EConvertError>([&] { FormatHistoryLines(out, bytes, 4, format); }),
+  EXPECT_EQ(MessageOf<EConvertError>([&] { FormatHistoryLines(out, bytes, 4, cache); }),
             "Invalid argument to time encode");
   EXPECT_EQ(std::string(buffer.data(), out),
             "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:05:10 1 2\r\n");

@@ -7,12 +7,9 @@
 
 namespace kor {
 
-RecordFileReader::RecordFileReader(FileHandle file, RecordSource source, std::size_t capacity,
-                                   FileSizeFunction sizeOf, FileReadFunction readFrom)
-    : file_(file),
+RecordFileReader::RecordFileReader(RecordBytes& bytes, RecordSource source, std::size_t capacity)
+    : bytes_(bytes),
       source_(source),
-      sizeOf_(sizeOf),
-      readFrom_(readFrom),
       capacity_(capacity == 0 ? 1 : capacity),
       // Every byte is read into before it is looked at: no need to clear the buffer first.
       buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ * kHistoryRecordSize)) {}
@@ -22,7 +19,7 @@ RecordFileReader::RecordFileReader(FileHandle file, RecordSource source, std::si
 bool RecordFileReader::ReadRecords() {
   if (source_ == RecordSource::Stream) return ReadArrivedRecords();
   if (shortRead_) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  const std::uint64_t recordsInFile = sizeOf_(file_) / kHistoryRecordSize;
+  const std::uint64_t recordsInFile = bytes_.Size() / kHistoryRecordSize;
   const std::uint64_t recordsRead = position_ / kHistoryRecordSize;
   if (recordsRead >= recordsInFile) return false;
   const std::uint64_t wanted = std::min<std::uint64_t>(recordsInFile - recordsRead, capacity_);
@@ -30,7 +27,7 @@ bool RecordFileReader::ReadRecords() {
   char* buffer = reinterpret_cast<char*>(buffer_.get());
   std::size_t got = 0;
   while (got < bytesWanted) {
-    const std::size_t step = readFrom_(file_, buffer + got, bytesWanted - got);
+    const std::size_t step = bytes_.Read(buffer + got, bytesWanted - got);
     if (step == 0) break;
     got += step;
   }
@@ -53,7 +50,7 @@ bool RecordFileReader::ReadArrivedRecords() {
   count_ = next_ = partial_ = 0;
   const std::size_t room = capacity_ * kHistoryRecordSize;
   while (got < kHistoryRecordSize) {
-    const std::size_t step = readFrom_(file_, buffer + got, room - got);
+    const std::size_t step = bytes_.Read(buffer + got, room - got);
     if (step == 0) {
       ended_ = true;
       return false;

@@ -22,19 +22,41 @@ namespace kor {
 
 inline constexpr std::size_t kRecordsPerRead = 4096;
 
-// How the reader asks the file's current size and reads it: the file layer's FileSizeOf and
-// ReadFromFile, or stand-ins.
-using FileSizeFunction = std::uint64_t (*)(FileHandle file);
-using FileReadFunction = std::size_t (*)(FileHandle file, char* buffer, std::size_t size);
+// Where the reader's bytes come from: the record file (RecordFileBytes) or a stand-in.
+class RecordBytes {
+ public:
+  virtual ~RecordBytes() = default;
+
+  // The bytes the file holds now; asked only of a file with a size, each time the records read
+  // are used up.
+  virtual std::uint64_t Size() = 0;
+
+  // Fills `buffer` with up to `size` bytes from where the last read ended and gives how many
+  // it stored, 0 at the end of the data.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// The record file open at `file`, through the file layer.
+class RecordFileBytes final : public RecordBytes {
+ public:
+  explicit RecordFileBytes(FileHandle file) : file_(file) {}
+
+  std::uint64_t Size() override { return FileSizeOf(file_); }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    return ReadFromFile(file_, buffer, size);
+  }
+
+ private:
+  FileHandle file_;
+};
 
 // What the record file is: a file with a size, or a stream that ends where its data end.
 enum class RecordSource { File, Stream };
 
 class RecordFileReader {
  public:
-  // Reads `file` from its start, `capacity` records (at least 1) at a time.
-  RecordFileReader(FileHandle file, RecordSource source, std::size_t capacity = kRecordsPerRead,
-                   FileSizeFunction sizeOf = FileSizeOf, FileReadFunction readFrom = ReadFromFile);
+  // Reads `bytes` from their start, `capacity` records (at least 1) at a time.
+  RecordFileReader(RecordBytes& bytes, RecordSource source, std::size_t capacity = kRecordsPerRead);
 
   // True while records read are still to be taken, so that taking the next one reads nothing.
   bool RecordsBuffered() const { return next_ != count_; }
@@ -50,10 +72,8 @@ class RecordFileReader {
   bool ReadRecords();
   bool ReadArrivedRecords();
 
-  FileHandle file_;
+  RecordBytes& bytes_;
   RecordSource source_;
-  FileSizeFunction sizeOf_;
-  FileReadFunction readFrom_;
   std::size_t capacity_;  // records the buffer holds
   std::unique_ptr<unsigned char[]> buffer_;
   std::uint64_t position_ = 0;  // bytes read so far from a file

@@ -3,39 +3,56 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ErrorAssertions.h"
+#include "TemporaryDirectory.h"
 
 namespace kor {
 
 namespace {
 
-// A record file in a fresh temporary directory, written and changed through the C++ library
-// while the reader holds it open through the file layer.
-struct RecordFile {
-  std::filesystem::path Path;
-
-  explicit RecordFile(const std::string& name) {
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("korreader-" + name + "-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(directory);
-    Path = directory / (name + ".fxh");
+// The bytes of records first to first + count - 1: Seconds and Value1 count up from `first`.
+std::string RecordBytesOf(int first, int count) {
+  std::string bytes;
+  for (int i = first; i < first + count; ++i) {
+    unsigned char record[kHistoryRecordSize];
+    EncodeHistoryRecord(HistoryRecord{20090818, i, i, -i}, record);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
   }
-  ~RecordFile() { std::filesystem::remove_all(Path.parent_path()); }
+  return bytes;
+}
 
-  void Append(int first, int count, std::size_t extraBytes = 0) const {
-    std::ofstream out(Path, std::ios::binary | std::ios::app);
-    for (int i = first; i < first + count; ++i) {
-      unsigned char bytes[kHistoryRecordSize];
-      EncodeHistoryRecord(HistoryRecord{20090818, i, i, -i}, bytes);
-      out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
-    out << std::string(extraBytes, 'x');
+// Record bytes held in memory, given in pieces of the sizes listed, in turn. Its size is what
+// it holds when asked; with `CutAfterSize`, it is then cut to that many bytes before the read
+// that follows, the moment no outside timing can hit reliably.
+struct MemoryRecordBytes final : RecordBytes {
+  std::string Bytes;
+  std::vector<std::size_t> Pieces = {SIZE_MAX};
+  bool HasSize = true;
+  std::optional<std::size_t> CutAfterSize;
+  std::size_t Position = 0;
+  std::size_t Reads = 0;
+
+  std::uint64_t Size() override {
+    EXPECT_TRUE(HasSize) << "a stream's size was asked";
+    const std::uint64_t size = Bytes.size();
+    if (CutAfterSize) Bytes.resize(*std::exchange(CutAfterSize, std::nullopt));
+    return size;
+  }
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t piece = Pieces[Reads++ % Pieces.size()];
+    if (Position >= Bytes.size()) return 0;
+    const std::size_t count = std::min({size, piece, Bytes.size() - Position});
+    Bytes.copy(buffer, count, Position);
+    Position += count;
+    return count;
   }
 };
 
@@ -65,53 +82,40 @@ std::vector<int> Range(int first, int count) {
 TEST(RecordFileReader, WholeRecordsOnlyInBlocksOfAnySize) {
   for (const std::size_t capacity : {1, 3, 4096}) {
     for (const std::size_t block : {0, 1, 2, 7}) {
-      SCOPED_TRACE(testing::Message() << "capacity " << capacity << " block " << block);
-      RecordFile file("whole");
-      file.Append(0, 10, 15);
-      const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-      RecordFileReader reader(handle, RecordSource::File, capacity);
-      EXPECT_EQ(TakeRecords(reader, 100, block), Range(0, 10));
-      EXPECT_EQ(reader.NextRecord(), nullptr);
-      std::size_t count = 0;
-      EXPECT_EQ(reader.NextRecords(5, count), nullptr);
-      CloseFile(handle);
+      for (const std::size_t piece : {std::size_t{7}, std::size_t{SIZE_MAX}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "capacity " << capacity << " block " << block << " piece " << piece);
+        MemoryRecordBytes file;
+        file.Bytes = RecordBytesOf(0, 10) + std::string(15, 'x');
+        file.Pieces = {piece};
+        RecordFileReader reader(file, RecordSource::File, capacity);
+        EXPECT_EQ(TakeRecords(reader, 100, block), Range(0, 10));
+        EXPECT_EQ(reader.NextRecord(), nullptr);
+        std::size_t count = 0;
+        EXPECT_EQ(reader.NextRecords(5, count), nullptr);
+      }
     }
   }
 }
 
 TEST(RecordFileReader, RecordsAppendedMeanwhileAreReadToo) {
-  RecordFile file("appended");
-  file.Append(0, 4);
-  const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-  RecordFileReader reader(handle, RecordSource::File, 4);
+  MemoryRecordBytes file;
+  file.Bytes = RecordBytesOf(0, 4);
+  RecordFileReader reader(file, RecordSource::File, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
-  file.Append(4, 6);
+  file.Bytes += RecordBytesOf(4, 6);
   EXPECT_EQ(TakeRecords(reader, 100, 3), Range(4, 6));
-  CloseFile(handle);
-}
-
-// The size the file had when it was asked, with the file then cut to `cutTo` bytes before
-// the read that follows: the moment no outside timing can hit reliably.
-const RecordFile* fileToCut = nullptr;
-std::uintmax_t cutTo = 0;
-
-std::uint64_t SizeThenCut(FileHandle file) {
-  const std::uint64_t size = FileSizeOf(file);
-  if (fileToCut != nullptr) std::filesystem::resize_file(fileToCut->Path, cutTo);
-  return size;
 }
 
 TEST(RecordFileReader, FileShortenedMeanwhileFailsWithReadBeyondEnd) {
-  for (const std::uintmax_t cut :
+  for (const std::size_t cut :
        {0 * kHistoryRecordSize, 5 * kHistoryRecordSize, 5 * kHistoryRecordSize + 9}) {
     SCOPED_TRACE(cut);
-    RecordFile file("shortened");
-    file.Append(0, 8);
-    const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-    RecordFileReader reader(handle, RecordSource::File, 4, SizeThenCut);
+    MemoryRecordBytes file;
+    file.Bytes = RecordBytesOf(0, 8);
+    RecordFileReader reader(file, RecordSource::File, 4);
     EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
-    fileToCut = &file;
-    cutTo = cut;
+    file.CutAfterSize = cut;
     // The whole records the file still delivers come first, then the read beyond its end.
     const int left = cut > 4 * kHistoryRecordSize ? 1 : 0;
     EXPECT_EQ(TakeRecords(reader, left), Range(4, left));
@@ -122,52 +126,16 @@ TEST(RecordFileReader, FileShortenedMeanwhileFailsWithReadBeyondEnd) {
       EXPECT_EQ(error.Code(), 100);
       EXPECT_EQ(error.Message(), "Read beyond end of file");
     }
-    fileToCut = nullptr;
-    CloseFile(handle);
   }
 }
 
 TEST(RecordFileReader, FileShortenedBeforeItsSizeIsAskedEndsEarly) {
-  RecordFile file("cut-before");
-  file.Append(0, 8);
-  const FileHandle handle = OpenInputFile(file.Path.string(), FileUse::RecordInput);
-  RecordFileReader reader(handle, RecordSource::File, 4);
+  MemoryRecordBytes file;
+  file.Bytes = RecordBytesOf(0, 8);
+  RecordFileReader reader(file, RecordSource::File, 4);
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
-  std::filesystem::resize_file(file.Path, 6 * kHistoryRecordSize + 8);
+  file.Bytes.resize(6 * kHistoryRecordSize + 8);
   EXPECT_EQ(TakeRecords(reader, 100), Range(4, 2));
-  CloseFile(handle);
-}
-
-// A stream that gives its bytes in pieces of the sizes listed, in turn, and counts its reads.
-struct PiecewiseStream {
-  std::string Bytes;
-  std::vector<std::size_t> Pieces;
-  std::size_t Position = 0;
-  std::size_t Reads = 0;
-};
-PiecewiseStream* stream = nullptr;
-
-std::size_t ReadPiece(FileHandle /*file*/, char* buffer, std::size_t size) {
-  const std::size_t piece = stream->Pieces[stream->Reads++ % stream->Pieces.size()];
-  const std::size_t count = std::min({size, piece, stream->Bytes.size() - stream->Position});
-  stream->Bytes.copy(buffer, count, stream->Position);
-  stream->Position += count;
-  return count;
-}
-
-std::uint64_t NoSize(FileHandle /*file*/) {
-  ADD_FAILURE() << "a stream's size was asked";
-  return 0;
-}
-
-std::string RecordBytes(int first, int count) {
-  std::string bytes;
-  for (int i = first; i < first + count; ++i) {
-    unsigned char record[kHistoryRecordSize];
-    EncodeHistoryRecord(HistoryRecord{20090818, i, i, -i}, record);
-    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-  }
-  return bytes;
 }
 
 TEST(RecordFileReader, StreamGivesEveryWholeRecordAsItArrives) {
@@ -179,13 +147,14 @@ TEST(RecordFileReader, StreamGivesEveryWholeRecordAsItArrives) {
       for (const std::size_t capacity : {1, 3, 4096}) {
         SCOPED_TRACE(testing::Message() << "first piece " << pieces[0] << " trailing " << trailing
                                         << " capacity " << capacity);
-        PiecewiseStream bytes{RecordBytes(0, 10) + std::string(trailing, 'x'), pieces};
-        stream = &bytes;
-        RecordFileReader reader(kNoFile, RecordSource::Stream, capacity, NoSize, ReadPiece);
+        MemoryRecordBytes stream;
+        stream.Bytes = RecordBytesOf(0, 10) + std::string(trailing, 'x');
+        stream.Pieces = pieces;
+        stream.HasSize = false;
+        RecordFileReader reader(stream, RecordSource::Stream, capacity);
         EXPECT_EQ(TakeRecords(reader, 100, 2), Range(0, 10));
         EXPECT_EQ(reader.NextRecord(), nullptr);
-        EXPECT_EQ(bytes.Position, bytes.Bytes.size());
-        stream = nullptr;
+        EXPECT_EQ(stream.Position, stream.Bytes.size());
       }
     }
   }
@@ -194,17 +163,37 @@ TEST(RecordFileReader, StreamGivesEveryWholeRecordAsItArrives) {
 TEST(RecordFileReader, StreamReadsNoFurtherOnceARecordIsWhole) {
   // A record that has arrived is given at once: the reader does not wait for more to fill its
   // buffer, and reads again only when what it holds is used up.
-  PiecewiseStream bytes{RecordBytes(0, 3), {20, 12, 16}};
-  stream = &bytes;
-  RecordFileReader reader(kNoFile, RecordSource::Stream, 4096, NoSize, ReadPiece);
+  MemoryRecordBytes stream;
+  stream.Bytes = RecordBytesOf(0, 3);
+  stream.Pieces = {20, 12, 16};
+  stream.HasSize = false;
+  RecordFileReader reader(stream, RecordSource::Stream, 4096);
   EXPECT_EQ(TakeRecords(reader, 1, 4), Range(0, 1));
-  EXPECT_EQ(bytes.Reads, 1u);
+  EXPECT_EQ(stream.Reads, 1u);
   EXPECT_FALSE(reader.RecordsBuffered());
   EXPECT_EQ(TakeRecords(reader, 1, 4), Range(1, 1));
-  EXPECT_EQ(bytes.Reads, 2u);
+  EXPECT_EQ(stream.Reads, 2u);
   EXPECT_EQ(TakeRecords(reader, 5, 4), Range(2, 1));
   EXPECT_EQ(reader.NextRecord(), nullptr);
-  stream = nullptr;
+}
+
+TEST(RecordFileReader, ARecordFileThroughTheFileLayer) {
+  // The file's size is asked again through the file layer once the records read are used up,
+  // so records appended meanwhile come too; the bytes of a record begun are left.
+  const TemporaryDirectory directory("korreader");
+  const std::string path = (directory.Path() / "appended.fxh").string();
+  auto append = [&](const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+  };
+  append(RecordBytesOf(0, 4));
+  const FileHandle handle = OpenInputFile(path, FileUse::RecordInput);
+  RecordFileBytes file(handle);
+  RecordFileReader reader(file, RecordSource::File, 4);
+  EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
+  append(RecordBytesOf(4, 6) + std::string(9, 'x'));
+  EXPECT_EQ(TakeRecords(reader, 100, 3), Range(4, 6));
+  EXPECT_EQ(reader.NextRecord(), nullptr);
+  CloseFile(handle);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // kordump: converts record files (.fxh) into history text files (.asc).
-#include "KordumpTexts.h"
+#include "KordumpTable.h"
 #include "RunConverter.h"
 
 int main(int argc, char** argv) {

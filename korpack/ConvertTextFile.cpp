@@ -1,12 +1,14 @@
 #include "ConvertTextFile.h"
 
+#include <span>
+
 #include "ConverterErrors.h"
 #include "FileNameRules.h"
 #include "HistoryLineConversion.h"
 #include "OutputFile.h"
 #include "Platform.h"
 #include "ProgressLine.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
@@ -17,79 +19,72 @@ namespace kor {
 namespace {
 
 // Records are written in blocks rather than one write each; the block also leaves before
-// every read of the input (see TextInput::Read), so it never holds more than the records of
-// the lines that one read brought in. It stays small (64 KiB, a few writes per read): a larger
-// one costs more than the writes it saves, above all over many small files.
+// every read of the input, so it never holds more than the records of the lines that one read
+// brought in. It stays small (64 KiB, a few writes per read): a larger one costs more than the
+// writes it saves, above all over many small files.
 constexpr std::size_t kRecordsPerWrite = 4096;
 
-std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
-  return stored - stored % kHistoryRecordSize;
+// The record file and how much of it is written.
+struct RecordFileWriter {
+  FileHandle File = kNoFile;
+  std::uint64_t Size = 0;
+  // Where the file is a pipe or a FIFO: the most bytes of whole records that one write carries
+  // to it (PipeWriteLimit); 0 for any other kind.
+  std::size_t PipeLimit = 0;
+};
+
+// Writes the records the block holds and empties it. A stop is not looked at here, so that
+// where a failure already ends the run, a stop requested meanwhile does not take the place of
+// its report.
+void WriteRecords(RecordFileWriter& output, RecordBlock& block) {
+  const std::size_t size = block.Count * kHistoryRecordSize;
+  block.Count = 0;
+  if (size == 0) return;
+  const WriteOutcome outcome =
+      AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(block.Data.get()),
+                       size, WholeRecords, output.PipeLimit);
+  // A write that stores only part of a record leaves none of it; it stands as "Disk full".
+  if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }
 
-// The record file and the records converted and not yet written to it.
-class RecordOutput final : public RecordBlock {
- public:
-  // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
-  explicit RecordOutput(FileHandle file)
-      : RecordBlock(kRecordsPerWrite), File(file), PipeLimit(PipeWriteLimit(file)) {}
-
-  // Writes the records held, then stops the run if a stop was requested.
-  void HandOn() override {
-    WriteHeld();
+// Converts the lines of the bytes stored, writing the block each time it fills, until the
+// reader needs more bytes or the input ended.
+ConversionStep ConvertStoredLines(TextLineReader& reader, RecordBlock& block,
+                                  RecordFileWriter& output) {
+  for (;;) {
+    const ConversionStep step = ConvertHistoryLines(reader, block);
+    if (step != ConversionStep::BlockFull) return step;
+    WriteRecords(output, block);
     StopIfRequested();
   }
+}
 
-  // Writes the records held. On its own where a failure or a stop already ends the run, so
-  // that a stop requested meanwhile does not take the place of the failure's report.
-  void WriteHeld() {
-    const std::size_t size = Count * kHistoryRecordSize;
-    Count = 0;
-    if (size == 0) return;
-    const WriteOutcome outcome = AppendWholeUnits(
-        File, Size, reinterpret_cast<const char*>(Data.get()), size, WholeRecords, PipeLimit);
-    // A write that stores only part of a record leaves none of it; it stands as "Disk full".
-    if (outcome.Code != 0) RaiseInOutError(outcome.Code);
-  }
-
- private:
-  FileHandle File;
-  std::size_t PipeLimit;
-  std::uint64_t Size = 0;
-};
-
-// The history text file, what it was like when it was opened, and the records converted from
-// it so far.
-class TextInput final : public TextSource {
- public:
-  TextInput(FileHandle file, const FileVersion& atOpen, RecordOutput& records)
-      : File(file), AtOpen(atOpen), Records(records) {}
-
-  // Every record converted so far is written before the read, since a read of a pipe or a
-  // terminal may wait: another process then sees the records of the lines sent so far, and a
-  // stop meanwhile loses none of them.
-  std::size_t Read(char* buffer, std::size_t size) override {
-    Records.HandOn();
-    const std::size_t got = ReadFromFile(File, buffer, size);
+void ConvertLines(FileHandle input, const FileVersion& inputAtOpen, TextLineReader& reader,
+                  RecordBlock& block, RecordFileWriter& output) {
+  for (;;) {
+    // The records converted so far leave before the input is read again, since a read of a
+    // pipe or a terminal may wait: another process then sees the records of the lines sent
+    // so far, and a stop meanwhile loses none of them.
+    WriteRecords(output, block);
+    // A stop is looked at here, after each write and each read.
     StopIfRequested();
-    return got;
+    const std::span<char> room = TextRoom(reader);
+    TextStored(reader, ReadFromFile(input, room.data(), room.size()));
+    StopIfRequested();
+    if (ConvertStoredLines(reader, block, output) != ConversionStep::NeedsBytes) break;
   }
-
-  // A file that another process changed while it was read gives records of neither its old
-  // nor its new text; the line that the end of the data or a Ctrl-Z closes would be one of
-  // them. The records of the lines before it leave first, as they do before every read, so
-  // that a failure to write them is the one reported.
-  void InputEnded() override {
-    Records.WriteHeld();
-    if (AtOpen.Regular && FileVersionOf(File) != AtOpen) {
-      RaiseInOutError(InOutCode::kSharingViolation);
-    }
+  // The end of the data or a Ctrl-Z. A file that another process changed while it was read
+  // gives records of neither its old nor its new text; the line that the end closes would be
+  // one of them. The records of the lines before it leave first, so that a failure to write
+  // them is the one reported.
+  WriteRecords(output, block);
+  if (inputAtOpen.Regular && FileVersionOf(input) != inputAtOpen) {
+    RaiseInOutError(InOutCode::kSharingViolation);
   }
-
- private:
-  FileHandle File;
-  FileVersion AtOpen;
-  RecordOutput& Records;
-};
+  ConvertStoredLines(reader, block, output);
+  WriteRecords(output, block);
+  StopIfRequested();
+}
 
 }  // namespace
 
@@ -104,18 +99,20 @@ void ConvertTextFile(const std::string& name) {
 
   WriteProgressLine(name, outputName);
 
-  RecordOutput records(output.Handle);
-  TextInput text(input.Handle, inputAtOpen, records);
-  TextLineReader reader(text);
+  RecordFileWriter records;
+  records.File = output.Handle;
+  // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
+  records.PipeLimit = PipeWriteLimit(output.Handle);
+  RecordBlock block(kRecordsPerWrite);
+  TextLineReader reader;
   try {
-    ConvertHistoryLines(reader, records);
+    ConvertLines(input.Handle, inputAtOpen, reader, block, records);
   } catch (...) {
     // A failure or a stop: every record of the lines before that point reaches the file
     // first. The failing line, or the one being read, has left none.
-    records.WriteHeld();
+    WriteRecords(records, block);
     throw;
   }
-  records.HandOn();
   input.Close();
   output.Close();
 }

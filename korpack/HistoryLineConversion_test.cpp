@@ -34,12 +34,13 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 // Every line through the reader and the field rules alone, one line at a time.
 Outcome ConvertLineByLine(const std::string& text) {
   MemoryTextSource source(text, text.size() + 1);
-  TextLineReader reader(source, 1 << 16);
+  TextLineReader reader(1 << 16);
   Outcome outcome;
   std::string_view raw;
   std::string storage;
   try {
-    while (ReadRawLine(reader, raw)) {
+    for (TextLineStep step; (step = ReadRawLineFrom(source, reader, raw)) != TextLineStep::Ended;) {
+      if (step != TextLineStep::Line) continue;
       unsigned char bytes[kHistoryRecordSize];
       EncodeHistoryRecord(ParseHistoryLine(LineText(raw, storage)), bytes);
       outcome.Records.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
@@ -50,31 +51,23 @@ Outcome ConvertLineByLine(const std::string& text) {
   return outcome;
 }
 
-// A block that keeps the record bytes it is handed, in order.
-struct CollectedRecords final : RecordBlock {
-  explicit CollectedRecords(std::size_t capacity) : RecordBlock(capacity) {}
-
-  void HandOn() override {
-    Bytes.append(reinterpret_cast<const char*>(Data.get()), Count * kHistoryRecordSize);
-    Count = 0;
-  }
-
-  std::string Bytes;
-};
-
 Outcome Convert(const std::string& text, std::size_t step, std::size_t capacity,
                 std::size_t blockRecords) {
   MemoryTextSource source(text, step);
-  TextLineReader reader(source, capacity);
+  TextLineReader reader(capacity);
   Outcome outcome;
-  CollectedRecords block(blockRecords);
+  RecordBlock block(blockRecords);
+  auto collect = [&] {
+    outcome.Records.append(reinterpret_cast<const char*>(block.Data.get()),
+                           block.Count * kHistoryRecordSize);
+    block.Count = 0;
+  };
   try {
-    ConvertHistoryLines(reader, block);
+    ConvertHistoryLinesFrom(source, reader, block, collect);
   } catch (const EConvertError& error) {
     outcome.Message = error.Message();
+    collect();
   }
-  block.HandOn();
-  outcome.Records = block.Bytes;
   return outcome;
 }
 

@@ -1,8 +1,8 @@
 #include "HistoryLineFields.h"
 
-#include "IntegerText.h"
 #include "MyDateTimeUtils.h"
 #include "MyTime.h"
+#include "TextToInteger.h"
 
 namespace kor {
 

@@ -8,7 +8,7 @@
 
 namespace kor {
 
-namespace standard_lines {
+namespace StandardLineParts {
 
 // Where the parts of a standard line stand, counted from its first byte:
 //
@@ -106,6 +106,6 @@ struct MinuteCache {
   int32_t MinuteStart = 0;
 };
 
-}  // namespace standard_lines
+}  // namespace StandardLineParts
 
 }  // namespace kor

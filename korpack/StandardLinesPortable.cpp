@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "IntegerTextFast.h"
 #include "StandardLineParts.h"
 #include "StandardLines.h"
 #include "Structs.h"
+#include "TextToIntegerFast.h"
 
 namespace kor {
 
-using namespace standard_lines;
+using namespace StandardLineParts;
 
 namespace {
 

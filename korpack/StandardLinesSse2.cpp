@@ -14,7 +14,7 @@
 
 namespace kor {
 
-using namespace standard_lines;
+using namespace StandardLineParts;
 
 namespace {
 
@@ -52,8 +52,7 @@ struct MinuteCacheSse2 {
   MinuteCacheSse2() {
     const MinuteCache first;
     Text = LoadSixteenBytes(MinuteCache::kFirst);
-    DateAndMinute = static_cast<uint32_t>(first.Date) |
-                    static_cast<uint64_t>(static_cast<uint32_t>(first.MinuteStart)) << 32;
+    DateAndMinute = HistoryRecordWord(first.Date, first.MinuteStart);
   }
 
   __m128i Text;
@@ -108,14 +107,11 @@ inline bool ReadShortStandardLineRest(const char* line, unsigned end1, unsigned 
       return false;
     }
     cache.Text = start;
-    cache.DateAndMinute = static_cast<uint32_t>(date) |
-                          static_cast<uint64_t>(static_cast<uint32_t>(minuteStart)) << 32;
+    cache.DateAndMinute = HistoryRecordWord(date, minuteStart);
   }
-  // The record as EncodeHistoryRecord lays it out, straight from the registers: Date and
-  // Seconds in the first eight bytes, the two values in the next.
+  // Date and Seconds as one word: the seconds of the minute added to the upper half.
   const uint32_t second = (secondText >> 8 & 0xFF) * 10 + (secondText >> 16 & 0xFF);
-  const uint64_t first = cache.DateAndMinute + (static_cast<uint64_t>(second) << 32);
-  std::memcpy(bytes, &first, sizeof first);
+  const uint64_t dateAndSeconds = cache.DateAndMinute + (static_cast<uint64_t>(second) << 32);
   // Neighbours joined: digit pairs into 2-digit numbers (16 bits), those into 4-digit (32
   // bits), those into each value (64 bits); the first of each pair is the higher.
   const __m128i pairs = _mm_add_epi16(
@@ -124,8 +120,11 @@ inline bool ReadShortStandardLineRest(const char* line, unsigned end1, unsigned 
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
   const __m128i eights =
       _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi32(10000)), _mm_srli_epi64(fours, 32));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + 8),
+  // The two values as one word, Value1 in the lower half.
+  uint64_t bothValues;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&bothValues),
                    _mm_shuffle_epi32(eights, _MM_SHUFFLE(3, 1, 2, 0)));
+  EncodeHistoryRecordFast(dateAndSeconds, bothValues, bytes);
   return true;
 }
 

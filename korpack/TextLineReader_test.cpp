@@ -16,21 +16,32 @@ namespace {
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-// The lines read; with `refuseAtEnd`, those taken before the source refused its data at the
-// end of the input.
+// The lines read; with `refuseAtEnd`, those taken before the end of the input was refused,
+// as a user whose data cannot be trusted at the end refuses it.
 Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity,
               bool refuseAtEnd = false) {
-  MemoryTextSource source(text, step, refuseAtEnd);
-  TextLineReader reader(source, capacity);
+  MemoryTextSource source(text, step);
+  TextLineReader reader(capacity);
   Lines lines;
   std::string_view raw;
   std::string storage;
-  try {
-    while (ReadRawLine(reader, raw)) lines.emplace_back(LineText(raw, storage));
-  } catch (const InputRefused&) {
+  int endsTold = 0;
+  for (;;) {
+    const TextLineStep taken = ReadRawLineFrom(source, reader, raw);
+    if (taken == TextLineStep::Ended) break;
+    if (taken == TextLineStep::InputEnded) {
+      ++endsTold;
+      if (refuseAtEnd) break;
+      continue;
+    }
+    lines.emplace_back(LineText(raw, storage));
   }
   // The end of the input, at the end of the data or at a Ctrl-Z, is told once.
-  EXPECT_EQ(source.EndsTold, 1);
+  EXPECT_EQ(endsTold, 1);
+  // Nothing is given once the input ended and its last line was taken.
+  if (!refuseAtEnd) {
+    EXPECT_EQ(ReadRawLine(reader, raw), TextLineStep::Ended);
+  }
   return lines;
 }
 

@@ -1,5 +1,5 @@
 // korpack: converts history text files (.asc) into record files (.fxh).
-#include "KorpackTexts.h"
+#include "KorpackTable.h"
 #include "RunConverter.h"
 
 int main(int argc, char** argv) {

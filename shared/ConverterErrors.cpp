@@ -1,7 +1,7 @@
 #include "ConverterErrors.h"
 
-#include "DecimalText.h"
-#include "RunInterrupted.h"
+#include "IntegerToText.h"
+#include "RunStopped.h"
 
 namespace kor {
 
@@ -31,7 +31,11 @@ std::string InOutErrorMessage(int code) {
 
 // Not inlined, so that the return address is the raise site in the caller.
 [[gnu::noinline]] void RaiseInOutError(int code) {
-  if (code == InOutCode::kStopped) throw RunInterrupted{};
+  throw EInOutError(code, __builtin_extract_return_addr(__builtin_return_address(0)));
+}
+
+[[gnu::noinline]] void RaiseWriteFailure(int code) {
+  if (code == InOutCode::kStopped) throw RunStopped{};
   throw EInOutError(code, __builtin_extract_return_addr(__builtin_return_address(0)));
 }
 

@@ -47,10 +47,14 @@ class EConvertError : public ConverterError {
 // without a text of their own.
 std::string InOutErrorMessage(int code);
 
-// Raise an error of either kind at the caller's code address. The code InOutCode::kStopped
-// raises RunInterrupted instead: the operation was cut short by a stop request.
+// Raise an error of either kind at the caller's code address.
 [[noreturn]] void RaiseInOutError(int code);
 [[noreturn]] void RaiseConvertError(const std::string& message);
+
+// Raises what the outcome code of a write that did not complete stands for: RunStopped
+// (RunStopped.h) for InOutCode::kStopped, a write cut short by a stop request, which is not an
+// error; EInOutError with the code, at the caller's code address, for any other.
+[[noreturn]] void RaiseWriteFailure(int code);
 
 // The run-time's own I/O codes, beside those the operating system passes through.
 namespace InOutCode {

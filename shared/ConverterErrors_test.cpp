@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ErrorAssertions.h"
+#include "RunStopped.h"
 
 namespace kor {
 
@@ -41,6 +42,19 @@ TEST(RaiseInOutError, CarriesCodeKindMessageAndRaiseSite) {
     EXPECT_NE(error.RaiseAddress(), nullptr);
   }
   EXPECT_EQ(MessageOf<EConvertError>([] { RaiseConvertError("bad"); }), "bad");
+}
+
+TEST(RaiseWriteFailure, AStopIsNoErrorAndAnyOtherCodeIsOne) {
+  EXPECT_THROW(RaiseWriteFailure(InOutCode::kStopped), RunStopped);
+  for (const int code : {InOutCode::kDiskFull, 32, 1117}) {
+    try {
+      RaiseWriteFailure(code);
+      FAIL() << "nothing raised";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Code(), code);
+      EXPECT_NE(error.RaiseAddress(), nullptr);
+    }
+  }
 }
 
 }  // namespace

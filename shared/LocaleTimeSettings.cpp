@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "IntegerText.h"
+#include "TextToInteger.h"
 #include "TimeFormatDerivation.h"
 
 namespace kor {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "DecimalText.h"
-#include "DecimalTextFast.h"
+#include "IntegerToText.h"
+#include "IntegerToTextFast.h"
 
 namespace kor {
 

@@ -23,7 +23,8 @@ std::string ConvertDateText(std::string_view sourceLayout, std::string_view targ
 // 20090818 gives 18/08/2009, 0 gives 0//0, -20090818 gives 18/90/-200.
 std::string DateNumberToText(int32_t date);
 
-// Writes DateNumberToText(date) at `out` (room for 15 characters) and returns the end.
+// Writes DateNumberToText(date) at `out` (room for 10 characters, the longest date text, as
+// 48/74/-214) and returns the end; nothing past the end is written.
 char* AppendDateText(char* out, int32_t date);
 
 }  // namespace kor

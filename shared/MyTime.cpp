@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ConverterErrors.h"
-#include "DecimalTextFast.h"
-#include "IntegerText.h"
+#include "IntegerToTextFast.h"
+#include "TextToInteger.h"
 
 namespace kor {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ErrorAssertions.h"
-#include "FixedWidthTimeText.h"
 
 namespace kor {
 
@@ -99,22 +98,6 @@ TEST(SecondsToTimeText, TwelveHourClockAroundNoonAndMidnight) {
   };
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(SecondsToTimeText(seconds, settings), text);
-  }
-}
-
-TEST(SecondsToTimeText, FixedWidthTimeWriterAgreesWithTheGeneralOne) {
-  EXPECT_FALSE(HasFixedWidthTime(Settings(true, false, false, ":")));
-  EXPECT_FALSE(HasFixedWidthTime(Settings(false, true, false, ":")));
-  EXPECT_FALSE(HasFixedWidthTime(Settings(true, true, false, "")));
-  EXPECT_FALSE(HasFixedWidthTime(Settings(true, true, false, "::")));
-  for (const char separator : {':', '.'}) {
-    const TimeTextSettings settings = Settings(true, true, false, std::string(1, separator));
-    ASSERT_TRUE(HasFixedWidthTime(settings));
-    for (int32_t seconds = 0; seconds < 86400; seconds += 7) {
-      char fixed[8];
-      ASSERT_EQ(AppendFixedWidthTime(fixed, static_cast<uint32_t>(seconds), separator), fixed + 8);
-      ASSERT_EQ(std::string(fixed, 8), SecondsToTimeText(seconds, settings)) << seconds;
-    }
   }
 }
 

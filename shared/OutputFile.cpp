@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ConverterErrors.h"
+#include "Structs.h"
 
 namespace kor {
 
@@ -32,6 +33,16 @@ std::size_t NextPiece(const char* data, std::size_t size, std::size_t limit,
 }
 
 }  // namespace
+
+std::size_t WholeRecords(const char* /*data*/, std::size_t stored) {
+  return stored - stored % kHistoryRecordSize;
+}
+
+std::size_t WholeLines(const char* data, std::size_t stored) {
+  std::size_t end = stored;
+  while (end > 0 && data[end - 1] != '\n') --end;
+  return end;
+}
 
 WriteOutcome WriteWholePieces(WriteFunction write, FileHandle file, const char* data,
                               std::size_t size, std::size_t pieceLimit,

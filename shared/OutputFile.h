@@ -12,6 +12,11 @@ namespace kor {
 // How many of the first `stored` bytes of `data` form whole units.
 using WholeUnitsFunction = std::size_t (*)(const char* data, std::size_t stored);
 
+// The units of the two outputs: whole 16-byte records (korpack's), and complete lines, up to
+// the last line feed (kordump's).
+std::size_t WholeRecords(const char* data, std::size_t stored);
+std::size_t WholeLines(const char* data, std::size_t stored);
+
 // One write of `size` bytes of `data` to `file`: WriteToFile, or a stand-in for another output.
 using WriteFunction = WriteOutcome (*)(FileHandle file, const char* data, std::size_t size);
 

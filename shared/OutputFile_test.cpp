@@ -21,18 +21,12 @@
 #include <string>
 
 #include "ConverterErrors.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
+#include "TemporaryDirectory.h"
 
 namespace kor {
 
 namespace {
-
-std::size_t WholeRecords(const char* /*data*/, std::size_t stored) { return stored - stored % 16; }
-
-std::size_t WholeLines(const char* data, std::size_t stored) {
-  while (stored > 0 && data[stored - 1] != '\n') --stored;
-  return stored;
-}
 
 const std::string kLine = "18/08/2009 14:05:09 8712 8715\r\n";  // 31 bytes
 
@@ -119,9 +113,8 @@ TEST(AppendWholeUnits, APartialWriteIsCutBackToWholeUnits) {
        0, 101},
       {"everything fits", 1 << 20, Records(3), Records(100), WholeRecords, 1600, 0},
   };
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("koroutput-" + std::to_string(getpid()));
-  std::filesystem::create_directories(directory);
+  const TemporaryDirectory temporary("koroutput");
+  const std::filesystem::path& directory = temporary.Path();
   for (const PartialWriteCase& c : cases) {
     SCOPED_TRACE(c.What);
     const std::string path = (directory / "out").string();
@@ -132,7 +125,6 @@ TEST(AppendWholeUnits, APartialWriteIsCutBackToWholeUnits) {
     // The file holds the earlier units and the whole units of the data, nothing of a partial one.
     EXPECT_EQ(Contents(path), c.Earlier + c.Data.substr(0, c.Kept));
   }
-  std::filesystem::remove_all(directory);
 }
 
 // Fills the pipe whose write end is `fd` until it takes nothing more, in whole pages.

@@ -9,7 +9,7 @@
 #include "MyTime.h"
 #include "OutOfMemory.h"
 #include "Platform.h"
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 #include "StandardOutput.h"
 #include "WildcardMatch.h"
 
@@ -82,7 +82,7 @@ int RunConverter(const ConverterTable& table) {
     return ReportFailure(error);
   } catch (const std::bad_alloc&) {
     return ReportOutOfMemory();
-  } catch (const RunInterrupted&) {
+  } catch (const RunStopped&) {
     // Stopped on request: what standard output still holds goes out, then the program ends
     // as the request ends a program, without a report. A second request cuts this short.
     FlushStandardOutputQuietly();

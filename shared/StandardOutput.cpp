@@ -38,13 +38,14 @@ std::string_view TakeHeldText() {
 void FlushStandardOutput() {
   const std::string_view held = TakeHeldText();
   if (held.empty()) return;
-  const WriteOutcome outcome = WriteToStandardOutput(held.data(), held.size());
-  if (outcome.Code != 0) RaiseInOutError(outcome.Code);
+  const WriteOutcome outcome = WriteStandardOutputUnbuffered(held.data(), held.size());
+  if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }
 
 void FlushStandardOutputQuietly() noexcept {
   const std::string_view held = TakeHeldText();
-  if (!held.empty() && StandardOutputUsable()) WriteToStandardOutput(held.data(), held.size());
+  if (!held.empty() && StandardOutputUsable())
+    WriteStandardOutputUnbuffered(held.data(), held.size());
 }
 
 int WriteStandardOutputThrough(std::string_view text, std::size_t& reached) {
@@ -52,11 +53,11 @@ int WriteStandardOutputThrough(std::string_view text, std::size_t& reached) {
   if (!StandardOutputUsable()) return InOutCode::kNotOpenForOutput;
   const std::string_view held = TakeHeldText();
   if (!held.empty()) {
-    const WriteOutcome outcome = WriteToStandardOutput(held.data(), held.size());
+    const WriteOutcome outcome = WriteStandardOutputUnbuffered(held.data(), held.size());
     if (outcome.Code != 0) return outcome.Code;
   }
   if (text.empty()) return 0;
-  const WriteOutcome outcome = WriteToStandardOutput(text.data(), text.size());
+  const WriteOutcome outcome = WriteStandardOutputUnbuffered(text.data(), text.size());
   reached = outcome.Stored;
   return outcome.Code;
 }

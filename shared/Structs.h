@@ -23,27 +23,35 @@ struct HistoryRecord {
 inline constexpr std::size_t kHistoryRecordSize = 16;
 static_assert(sizeof(HistoryRecord) == kHistoryRecordSize, "a record is exactly 16 bytes");
 
+// Two fields as the eight bytes they take in a record on a little-endian host: `low` first.
+inline constexpr uint64_t HistoryRecordWord(int32_t low, int32_t high) {
+  return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32;
+}
+
+// The fast form of EncodeHistoryRecord, for a little-endian host only: the record's 16 bytes at
+// `bytes` from its two words (HistoryRecordWord of Date and Seconds, and of the two values), two
+// stores of eight bytes made straight from the registers that hold them.
+inline void EncodeHistoryRecordFast(uint64_t dateAndSeconds, uint64_t values,
+                                    unsigned char* bytes) {
+  std::memcpy(bytes, &dateAndSeconds, sizeof dateAndSeconds);
+  std::memcpy(bytes + 8, &values, sizeof values);
+}
+
 // Writes the record's 16 bytes at `bytes`.
 inline void EncodeHistoryRecord(const HistoryRecord& record, unsigned char* bytes) {
   if constexpr (std::endian::native == std::endian::little) {
-    // The host's own layout is the file's: two stores of eight bytes, two fields each, made
-    // from the registers that hold the fields (the fast reader writes a record per line).
-    const uint64_t dateAndSeconds = static_cast<uint32_t>(record.Date) |
-                                    static_cast<uint64_t>(static_cast<uint32_t>(record.Seconds))
-                                        << 32;
-    const uint64_t values = static_cast<uint32_t>(record.Value1) |
-                            static_cast<uint64_t>(static_cast<uint32_t>(record.Value2)) << 32;
-    std::memcpy(bytes, &dateAndSeconds, sizeof dateAndSeconds);
-    std::memcpy(bytes + 8, &values, sizeof values);
-    return;
-  }
-  const int32_t fields[4] = {record.Date, record.Seconds, record.Value1, record.Value2};
-  for (int field = 0; field < 4; ++field) {
-    const auto value = static_cast<uint32_t>(fields[field]);
-    bytes[field * 4 + 0] = static_cast<unsigned char>(value);
-    bytes[field * 4 + 1] = static_cast<unsigned char>(value >> 8);
-    bytes[field * 4 + 2] = static_cast<unsigned char>(value >> 16);
-    bytes[field * 4 + 3] = static_cast<unsigned char>(value >> 24);
+    // The host's own layout is the file's (the fast reader writes a record per line).
+    EncodeHistoryRecordFast(HistoryRecordWord(record.Date, record.Seconds),
+                            HistoryRecordWord(record.Value1, record.Value2), bytes);
+  } else {
+    const int32_t fields[4] = {record.Date, record.Seconds, record.Value1, record.Value2};
+    for (int field = 0; field < 4; ++field) {
+      const auto value = static_cast<uint32_t>(fields[field]);
+      bytes[field * 4 + 0] = static_cast<unsigned char>(value);
+      bytes[field * 4 + 1] = static_cast<unsigned char>(value >> 8);
+      bytes[field * 4 + 2] = static_cast<unsigned char>(value >> 16);
+      bytes[field * 4 + 3] = static_cast<unsigned char>(value >> 24);
+    }
   }
 }
 

@@ -1,45 +1,68 @@
-// A text source for tests: hands out a text held in memory, at most `step` bytes per read, so
+// A text held in memory, handed to korpack's line reader at most `step` bytes at a time, so
 // that line ends, CR LF pairs and Ctrl-Z fall on every side of a buffer boundary.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string_view>
 
+#include "HistoryLineConversion.h"
 #include "TextLineReader.h"
 
 namespace kor {
 
-// What a source that refuses its data at the end of the input raises.
-struct InputRefused {};
-
-class MemoryTextSource final : public TextSource {
+class MemoryTextSource {
  public:
-  MemoryTextSource(std::string_view text, std::size_t step, bool refuseAtEnd = false)
-      : Text(text), Step(step), RefuseAtEnd(refuseAtEnd) {}
+  MemoryTextSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
 
-  void InputEnded() override {
-    ++EndsTold;
-    if (RefuseAtEnd) throw InputRefused{};
-  }
-
-  // How often the reader told of the end of the input.
-  int EndsTold = 0;
-
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, Step, Text.size() - Position});
-    if (count == 0) return 0;
-    std::memcpy(buffer, Text.data() + Position, count);
-    Position += count;
-    return count;
+  // Stores the next bytes in the reader's room, none at the end of the text.
+  void StoreInto(TextLineReader& reader) {
+    const std::span<char> room = TextRoom(reader);
+    const std::size_t count = std::min({room.size(), step_, text_.size() - position_});
+    if (count != 0) std::memcpy(room.data(), text_.data() + position_, count);
+    position_ += count;
+    TextStored(reader, count);
   }
 
  private:
-  std::string_view Text;
-  std::size_t Step;
-  bool RefuseAtEnd;
-  std::size_t Position = 0;
+  std::string_view text_;
+  std::size_t step_;
+  std::size_t position_ = 0;
 };
+
+// The next line of the text, its bytes stored as the reader asks for them; InputEnded and
+// Ended as ReadRawLine gives them.
+inline TextLineStep ReadRawLineFrom(MemoryTextSource& source, TextLineReader& reader,
+                                    std::string_view& raw) {
+  for (;;) {
+    const TextLineStep step = ReadRawLine(reader, raw);
+    if (step != TextLineStep::NeedsBytes) return step;
+    source.StoreInto(reader);
+  }
+}
+
+// Converts the lines of the text into `block`, calling `emptyBlock` each time the block fills
+// and once at the end; the failing line's EConvertError goes through.
+template <typename EmptyBlock>
+void ConvertHistoryLinesFrom(MemoryTextSource& source, TextLineReader& reader, RecordBlock& block,
+                             EmptyBlock emptyBlock) {
+  for (;;) {
+    switch (ConvertHistoryLines(reader, block)) {
+      case ConversionStep::BlockFull:
+        emptyBlock();
+        break;
+      case ConversionStep::NeedsBytes:
+        source.StoreInto(reader);
+        break;
+      case ConversionStep::InputEnded:
+        break;
+      case ConversionStep::Ended:
+        emptyBlock();
+        return;
+    }
+  }
+}
 
 }  // namespace kor

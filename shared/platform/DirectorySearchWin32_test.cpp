@@ -9,6 +9,7 @@
 
 #include "FileNameRules.h"
 #include "Platform.h"
+#include "TemporaryDirectory.h"
 #include "WildcardMatch.h"
 
 namespace kor {
@@ -54,8 +55,8 @@ TEST(DirectorySearch, ReportsTheDirectoryEntriesToo) {
 
 TEST(DirectorySearch, ADotOrDotDotAtTheEndIsHandedOnAsItStands) {
   namespace fs = std::filesystem;
-  const fs::path directory =
-      fs::temp_directory_path() / ("korsearch-" + std::to_string(GetCurrentProcessId()));
+  const TemporaryDirectory temporary("korsearch");
+  const fs::path& directory = temporary.Path();
   fs::create_directories(directory / "data");
   const std::string data = (directory / "data").string();
   const struct {
@@ -75,7 +76,6 @@ TEST(DirectorySearch, ADotOrDotDotAtTheEndIsHandedOnAsItStands) {
   }
   std::string name;
   EXPECT_EQ(FindFirstEntry(data + "\\missing\\.", name, WildcardMatch), nullptr);
-  fs::remove_all(directory);
 }
 
 }  // namespace

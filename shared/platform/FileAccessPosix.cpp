@@ -25,7 +25,7 @@ int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
   for (;;) {
     const int fd = open(name, flags | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
-    if (StopRequested()) RaiseInOutError(InOutCode::kStopped);
+    StopIfRequested();
   }
 }
 
@@ -120,7 +120,7 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) {
       // A read that waits for a pipe or a terminal returns to the conversion on a stop.
-      if (StopRequested()) RaiseInOutError(InOutCode::kStopped);
+      StopIfRequested();
       continue;
     }
     // Reading from a pipe whose writer is gone is the end of the input.

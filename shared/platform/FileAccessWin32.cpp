@@ -173,7 +173,7 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
     // A read cancelled by a stop request returns to the conversion.
-    if (StopRequested()) RaiseInOutError(InOutCode::kStopped);
+    StopIfRequested();
     RaiseInOutError(static_cast<int>(error));
   }
   return got;

@@ -10,6 +10,7 @@
 
 #include "ConverterErrors.h"
 #include "Platform.h"
+#include "TemporaryDirectory.h"
 
 namespace kor {
 
@@ -19,13 +20,8 @@ namespace fs = std::filesystem;
 
 class FileAccessWin32 : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() / ("korfiles-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (Directory() / name).string(); }
+  const fs::path& Directory() const { return directory_.Path(); }
 
   void Write(const std::string& name, const std::string& data) const {
     std::ofstream(PathOf(name), std::ios::binary) << data;
@@ -36,7 +32,7 @@ class FileAccessWin32 : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path directory_;
+  const TemporaryDirectory directory_{"korfiles"};
 };
 
 int CodeOfOpening(const std::string& name) {
@@ -49,7 +45,7 @@ int CodeOfOpening(const std::string& name) {
 }
 
 TEST_F(FileAccessWin32, OpeningAnInputPassesTheSystemCodeThrough) {
-  fs::create_directory(directory_ / "sub");
+  fs::create_directory(Directory() / "sub");
   Write("there.asc", "x");
   EXPECT_EQ(CodeOfOpening(PathOf("missing.asc")), 2);
   EXPECT_EQ(CodeOfOpening(PathOf("nowhere\\missing.asc")), 3);

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "RunInterrupted.h"
+#include "RunStopped.h"
 
 namespace kor {
 
@@ -74,15 +74,15 @@ std::uintptr_t ImageOffsetOf(const void* address);
 // Starts watching for the requests that end a run from outside: SIGINT, SIGTERM and SIGHUP
 // (one that the program was started with ignored stays ignored); on Windows the console's
 // Ctrl-C, Ctrl-Break and close events. The handler only records the request; a read or write
-// that waits meanwhile returns, and the conversions stop at their next look (RunInterrupted.h).
+// that waits meanwhile returns, and the conversions stop at their next look (RunStopped.h).
 void WatchStopRequests();
 
 // True once a stop has been requested.
 bool StopRequested() noexcept;
 
-// The conversions' look: raises RunInterrupted once a stop has been requested.
+// The conversions' look: raises RunStopped once a stop has been requested.
 inline void StopIfRequested() {
-  if (StopRequested()) throw RunInterrupted{};
+  if (StopRequested()) throw RunStopped{};
 }
 
 // Ends the process as the stop request ends a program: on POSIX systems the signal's default
@@ -144,7 +144,7 @@ FileHandle OpenInputFile(const std::string& name, FileUse use);
 FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input);
 
 // Reads up to `size` bytes; 0 at the end of the file. A read that a stop request cuts short
-// raises RunInterrupted.
+// raises RunStopped.
 std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size);
 
 // The file's current size in bytes.
@@ -194,7 +194,7 @@ void AbandonFile(FileHandle file) noexcept;
 // False when the process has no usable standard output.
 bool StandardOutputUsable();
 bool StandardOutputIsTerminal();
-WriteOutcome WriteToStandardOutput(const char* data, std::size_t size);
+WriteOutcome WriteStandardOutputUnbuffered(const char* data, std::size_t size);
 // PipeWriteLimit of standard output, looked at once.
 std::size_t StandardOutputPipeWriteLimit();
 

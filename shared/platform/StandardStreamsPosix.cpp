@@ -83,7 +83,7 @@ bool StandardOutputIsTerminal() { return standardOutputIsTerminal; }
 
 std::size_t StandardOutputPipeWriteLimit() { return standardOutputPipeWriteLimit; }
 
-WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
+WriteOutcome WriteStandardOutputUnbuffered(const char* data, std::size_t size) {
   WriteOutcome outcome = WriteAllToDescriptor(1, data, size);
   // A standard output open for reading only is not open for writing text.
   if (outcome.Code == EBADF) outcome.Code = InOutCode::kNotOpenForOutput;

@@ -119,7 +119,7 @@ std::size_t StandardOutputPipeWriteLimit() {
   return limit;
 }
 
-WriteOutcome WriteToStandardOutput(const char* data, std::size_t size) {
+WriteOutcome WriteStandardOutputUnbuffered(const char* data, std::size_t size) {
   WriteOutcome outcome = WriteAllToHandle(StandardOutput().Handle, data, size, ShortWrite::Repeat);
   // A standard handle that does not lead anywhere (one the parent left closed, say) is no
   // usable standard output.

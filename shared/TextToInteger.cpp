@@ -1,4 +1,4 @@
-#include "IntegerText.h"
+#include "TextToInteger.h"
 
 #include <cstring>
 

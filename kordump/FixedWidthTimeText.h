@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "DecimalTextFast.h"
+#include "IntegerToTextFast.h"
 #include "MyTime.h"
 
 namespace kor {

@@ -1,6 +1,6 @@
-// The inside of DecimalText, for the library's own writers of lines, dates and times: the one
+// The inside of IntegerToText, for the library's own writers of lines, dates and times: the one
 // table of digits that every decimal text is written from, the one writer of an integer's text
-// (AppendIntegerDigits), whose exact form is DecimalText.h's AppendIntegerText and whose fast
+// (AppendIntegerDigits), whose exact form is IntegerToText.h's AppendIntegerText and whose fast
 // form may write past the text's end, and the writers of two digits that leave the check of
 // the number's range to their caller. Not installed: nothing here is part of the library's
 // interface.
@@ -12,7 +12,7 @@
 
 namespace kor {
 
-namespace decimal_text {
+namespace DigitTexts {
 
 // The numbers below 10,000 as text: each as four digits, leading zeros included, and each
 // without its leading zeros (the number 0 as "0") from the first byte on, with the count of
@@ -28,21 +28,19 @@ extern const NumberTexts kNumberTexts;
 inline constexpr std::size_t kLongestIntegerText = 11;
 
 // Writes the digits of `n` (below 10,000) without leading zeros at `out` and gives their end:
-// as eight whole bytes, up to seven of them past the end, or with `Exact` the digits alone.
-template <bool Exact>
+// the digits alone, or with `Fast` as eight whole bytes, up to seven of them past the end.
+template <bool Fast>
 inline char* AppendShortDigits(char* out, uint32_t n) {
   const char* text = kNumberTexts.Short[n];
   const int count = text[7];
-  if constexpr (Exact) {
-    if (count == 1) {
-      *out = text[0];
-    } else {
-      // Two bytes from each end of the digits, which overlap where there are fewer than four.
-      std::memcpy(out, text, 2);
-      std::memcpy(out + count - 2, text + count - 2, 2);
-    }
-  } else {
+  if constexpr (Fast) {
     std::memcpy(out, text, 8);
+  } else if (count == 1) {
+    *out = text[0];
+  } else {
+    // Two bytes from each end of the digits, which overlap where there are fewer than four.
+    std::memcpy(out, text, 2);
+    std::memcpy(out + count - 2, text + count - 2, 2);
   }
   return out + count;
 }
@@ -53,54 +51,54 @@ inline char* AppendFourDigits(char* out, uint32_t n) {
   return out + 4;
 }
 
-}  // namespace decimal_text
+}  // namespace DigitTexts
 
 // Writes `n` (below 100) as exactly two digits, a leading zero included.
 inline char* AppendTwoDigits(char* out, uint32_t n) {
-  std::memcpy(out, decimal_text::kNumberTexts.FourDigits[n] + 2, 2);
+  std::memcpy(out, DigitTexts::kNumberTexts.FourDigits[n] + 2, 2);
   return out + 2;
 }
 
 // Writes `n` (below 100) as one digit or two, without a leading zero.
 inline char* AppendOneOrTwoDigits(char* out, uint32_t n) {
   if (n >= 10) return AppendTwoDigits(out, n);
-  *out = decimal_text::kNumberTexts.FourDigits[n][3];
+  *out = DigitTexts::kNumberTexts.FourDigits[n][3];
   return out + 1;
 }
 
-namespace decimal_text {
+namespace DigitTexts {
 
 // The decimal text of `value`: the sign, the leading digits without their zeros, then each group
-// of four digits below them. With `Exact` nothing is written past the text; without, up to
-// seven bytes past it.
-template <bool Exact>
+// of four digits below them. Nothing is written past the text; with `Fast`, up to seven bytes
+// past it.
+template <bool Fast>
 inline char* AppendIntegerDigits(char* out, int32_t value) {
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
     *out++ = '-';
     magnitude = 0u - magnitude;
   }
-  if (magnitude < 10000u) return AppendShortDigits<Exact>(out, magnitude);
+  if (magnitude < 10000u) return AppendShortDigits<Fast>(out, magnitude);
   if (magnitude < 100000000u) {
-    out = AppendShortDigits<Exact>(out, magnitude / 10000u);
+    out = AppendShortDigits<Fast>(out, magnitude / 10000u);
     return AppendFourDigits(out, magnitude % 10000u);
   }
-  out = AppendShortDigits<Exact>(out, magnitude / 100000000u);
+  out = AppendShortDigits<Fast>(out, magnitude / 100000000u);
   out = AppendFourDigits(out, magnitude / 10000u % 10000u);
   return AppendFourDigits(out, magnitude % 10000u);
 }
 
-}  // namespace decimal_text
+}  // namespace DigitTexts
 
 // How many bytes past the end it gives AppendIntegerTextFast may write.
 inline constexpr std::size_t kIntegerTextFastOverrun = 7;
 
-// The fast form of AppendIntegerText (DecimalText.h): the same text at `out`, and its end, but
+// The fast form of AppendIntegerText (IntegerToText.h): the same text at `out`, and its end, but
 // with its leading digits stored as eight whole bytes, so that up to kIntegerTextFastOverrun
 // bytes past that end are overwritten. The caller gives room for the longest text (11
 // characters) and the overrun.
 inline char* AppendIntegerTextFast(char* out, int32_t value) {
-  return decimal_text::AppendIntegerDigits<false>(out, value);
+  return DigitTexts::AppendIntegerDigits<true>(out, value);
 }
 
 }  // namespace kor

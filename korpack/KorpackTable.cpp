@@ -1,4 +1,4 @@
-#include "KorpackTexts.h"
+#include "KorpackTable.h"
 
 #include "ConvertTextFile.h"
 

@@ -1,4 +1,4 @@
-// The inside of IntegerText, for korpack's reader of standard lines: fast forms of
+// The inside of TextToInteger, for korpack's reader of standard lines: fast forms of
 // TextToInteger for the decimal texts of at most nine digits that such a line holds. Each gives
 // exactly what TextToInteger gives for every text it accepts, and leaves to its caller a check
 // that TextToInteger makes itself: of the room after the text, or that the bytes are digits.

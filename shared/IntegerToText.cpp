@@ -1,12 +1,12 @@
-#include "DecimalText.h"
+#include "IntegerToText.h"
 
 #include <cstring>
 
-#include "DecimalTextFast.h"
+#include "IntegerToTextFast.h"
 
 namespace kor {
 
-namespace decimal_text {
+namespace DigitTexts {
 
 namespace {
 
@@ -30,14 +30,14 @@ constexpr NumberTexts MakeNumberTexts() {
 
 constexpr NumberTexts kNumberTexts = MakeNumberTexts();
 
-}  // namespace decimal_text
+}  // namespace DigitTexts
 
 char* AppendIntegerText(char* out, int32_t value) {
-  return decimal_text::AppendIntegerDigits<true>(out, value);
+  return DigitTexts::AppendIntegerDigits<false>(out, value);
 }
 
 std::string IntegerToText(int32_t value) {
-  char text[decimal_text::kLongestIntegerText + kIntegerTextFastOverrun];
+  char text[DigitTexts::kLongestIntegerText + kIntegerTextFastOverrun];
   return std::string(text, AppendIntegerTextFast(text, value));
 }
 

@@ -11,6 +11,6 @@
 namespace kor {
 
 // Thrown where a run stops on request; not an error, so no failure report names it.
-struct RunInterrupted {};
+struct RunStopped {};
 
 }  // namespace kor

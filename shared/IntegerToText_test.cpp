@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "IntegerToText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DecimalTextFast.h"
-#include "IntegerText.h"
+#include "IntegerToTextFast.h"
+#include "TextToInteger.h"
 
 namespace kor {
 

@@ -1,4 +1,4 @@
-#include "KordumpTexts.h"
+#include "KordumpTable.h"
 
 #include "ConvertRecordFile.h"
 

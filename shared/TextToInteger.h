@@ -1,8 +1,8 @@
 // Integer text read as a number. Every integer the library reads from text goes through
 // TextToInteger, except in korpack's fast reader of standard lines, which gets the same values
-// by faster means: the fast forms in IntegerTextFast.h, and its own reading of the digits that
+// by faster means: the fast forms in TextToIntegerFast.h, and its own reading of the digits that
 // stand at fixed places, which its tests hold to ParseHistoryLine. The decimal text of an
-// integer is DecimalText.h's.
+// integer is IntegerToText.h's.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,40 @@
+#include "FixedWidthTimeText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace kor {
+
+namespace {
+
+TimeTextSettings Settings(bool clock24, bool leadingZero, bool before, std::string separator) {
+  TimeTextSettings settings;
+  settings.Clock24 = clock24;
+  settings.LeadingZero = leadingZero;
+  settings.DesignatorBefore = before;
+  settings.Separator = std::move(separator);
+  return settings;
+}
+
+TEST(FixedWidthTimeText, AgreesWithTheGeneralWriter) {
+  EXPECT_FALSE(HasFixedWidthTime(Settings(true, false, false, ":")));
+  EXPECT_FALSE(HasFixedWidthTime(Settings(false, true, false, ":")));
+  EXPECT_FALSE(HasFixedWidthTime(Settings(true, true, false, "")));
+  EXPECT_FALSE(HasFixedWidthTime(Settings(true, true, false, "::")));
+  for (const char separator : {':', '.'}) {
+    const TimeTextSettings settings = Settings(true, true, false, std::string(1, separator));
+    ASSERT_TRUE(HasFixedWidthTime(settings));
+    for (int32_t seconds = 0; seconds < 86400; seconds += 7) {
+      char fixed[8];
+      ASSERT_EQ(AppendFixedWidthTime(fixed, static_cast<uint32_t>(seconds), separator), fixed + 8);
+      ASSERT_EQ(std::string(fixed, 8), SecondsToTimeText(seconds, settings)) << seconds;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace kor
