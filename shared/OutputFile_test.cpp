@@ -59,7 +59,7 @@ Outcome AppendUnderLimit(const std::string& path, std::uint64_t limit, const std
   if (child == 0) {
     close(channel[0]);
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit size{limit, limit};
+    const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_FSIZE, &size);
     Outcome outcome;
     try {

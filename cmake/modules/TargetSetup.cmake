@@ -1,7 +1,15 @@
-# The set-up every target of the project gets: C++20 for its C++ sources, and the warning flags
-# (as errors with KOR_WARNINGS_AS_ERRORS) for its C and C++ sources alike.
+# The set-up every target of the project gets: C++20 for its C++ sources, the warning flags
+# (as errors with KOR_WARNINGS_AS_ERRORS) for its C and C++ sources alike, and on a 32-bit
+# POSIX system 64-bit file offsets and times.
 function(kor_setup_target target)
   target_compile_features(${target} PUBLIC cxx_std_20)
+  # A 32-bit C library's default off_t and time_t are 32 bits wide: a file of 2 GiB or more, a
+  # directory entry at a 64-bit offset (ext4 hands those out) or a time past 2038 would fail
+  # with EOVERFLOW. No interface of the project carries either type, so a program that links
+  # the library need not be built the same way.
+  if(NOT WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_definitions(${target} PRIVATE _FILE_OFFSET_BITS=64 _TIME_BITS=64)
+  endif()
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4)
     if(KOR_WARNINGS_AS_ERRORS)

@@ -1,10 +1,12 @@
 // Process start-up and the failure report's facts on POSIX systems.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,12 +71,41 @@ std::string_view ModuleFileName() noexcept {
 }
 
 std::uintptr_t ImageOffsetOf(const void* address) {
+  const auto value = reinterpret_cast<std::uintptr_t>(address);
+  if (address == nullptr) return value;
   Dl_info info{};
-  if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
-    return reinterpret_cast<std::uintptr_t>(address) -
-           reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  if (dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
+    return value - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   }
-  return reinterpret_cast<std::uintptr_t>(address);
+  // A statically linked program has no dynamic symbol tables for dladdr to search; its images
+  // are still listed by their program headers. An image's load address is that of its lowest
+  // loadable segment, the bias plus the segment's link address: for a static program that is
+  // not position-independent the bias is 0, and the load address is the link address.
+  struct ImageSearch {
+    std::uintptr_t Address = 0;
+    std::uintptr_t Base = 0;
+    bool Found = false;
+  } search;
+  search.Address = value;
+  dl_iterate_phdr(
+      [](dl_phdr_info* image, std::size_t /*size*/, void* data) {
+        ImageSearch& found = *static_cast<ImageSearch*>(data);
+        std::uintptr_t lowest = UINTPTR_MAX;
+        bool holds = false;
+        for (std::size_t i = 0; i < image->dlpi_phnum; ++i) {
+          const auto& segment = image->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD) continue;
+          const std::uintptr_t start = image->dlpi_addr + segment.p_vaddr;
+          if (start < lowest) lowest = start;
+          if (found.Address >= start && found.Address - start < segment.p_memsz) holds = true;
+        }
+        if (!holds) return 0;
+        found.Base = lowest;
+        found.Found = true;
+        return 1;
+      },
+      &search);
+  return search.Found ? value - search.Base : value;
 }
 
 }  // namespace kor

@@ -25,6 +25,7 @@ class Target:
     launcher: list  # command words put in front of the program, may be empty
     platform: str
     command_line_runner: str = None  # the Windows tool that starts a program with an exact line
+    emulated: bool = False  # the launcher is a user-mode emulator (qemu-i386, say)
 
     @property
     def expect(self):
@@ -34,11 +35,12 @@ class Target:
 TARGET = None  # set by run.py
 
 
-def configure(korpack, kordump, launcher, platform, command_line_runner=None):
+def configure(korpack, kordump, launcher, platform, command_line_runner=None, emulated=False):
     global TARGET
     TARGET = Target({"korpack": os.path.abspath(korpack), "kordump": os.path.abspath(kordump)},
-                    launcher, platform,
-                    os.path.abspath(command_line_runner) if command_line_runner else None)
+                    list(launcher), platform,
+                    os.path.abspath(command_line_runner) if command_line_runner else None,
+                    emulated)
 
 
 @dataclass
@@ -299,6 +301,9 @@ class BlackBoxCase(unittest.TestCase):
         self.assertIsNotNone(match, result.stderr)
         self.assertEqual(match.group(1), kind.encode())
         self.assertEqual(match.group(2), self.module(program))
+        # An offset into the program's image, not an absolute address: the programs are far
+        # smaller than 16 MiB.
+        self.assertLess(int(match.group(3), 16), 0x1000000, "an absolute address")
         expected = message.encode("latin-1") if isinstance(message, str) else message
         if TARGET.expect["report_bytes"] is not None:
             expected = expected.translate(TARGET.expect["report_bytes"])
@@ -322,6 +327,13 @@ class BlackBoxCase(unittest.TestCase):
     def requirePlatform(self, platform, why):
         if TARGET.platform != platform:
             self.skipTest(why)
+
+    def requireNativeProcess(self, why):
+        """Skips a case that looks into the program's process from outside (its /proc entries,
+        its address space) when a user-mode emulator runs the program: the process is then the
+        emulator's, and what it shows is the emulator's, not the program's."""
+        if TARGET.emulated:
+            self.skipTest("under a user-mode emulator: " + why)
 
 
 def progress(received, output):

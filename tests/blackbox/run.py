@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Black-box suite: runs korpack and kordump as a user does and compares exact bytes.
 
-  run.py --korpack PATH --kordump PATH [--launcher WORD ...] [--platform posix|win32]
-         [--command-line-runner PATH] [SUITE ...]
+  run.py --korpack PATH --kordump PATH [--launcher=WORD ...] [--emulated]
+         [--platform posix|win32] [--command-line-runner PATH] [SUITE ...]
 
 SUITE names a test module (frontend, korpack, kordump, roundtrip, faults, interruptions,
 plumbing, stops_and_pipes, windows); all run by default. The windows suite needs the Windows
 build's RunCommandLineWin32 tool (--command-line-runner).
+
+Each --launcher gives one word of the command put in front of the programs, in order; a word
+that starts with a dash is given as --launcher=WORD (e.g. --launcher=qemu-i386 --launcher=-L
+--launcher=/root). --emulated says that this command is a user-mode emulator: the cases that
+look into the program's own process, or limit its address space, then skip with the reason.
 """
 
 import argparse
@@ -29,7 +34,10 @@ def main():
     parser.add_argument("--korpack", required=True)
     parser.add_argument("--kordump", required=True)
     parser.add_argument("--launcher", action="append", default=[],
-                        help="a word put in front of each program (repeat for more words)")
+                        help="a word put in front of each program (repeat for more words; "
+                             "--launcher=WORD for a word that starts with a dash)")
+    parser.add_argument("--emulated", action="store_true",
+                        help="the launcher is a user-mode emulator that runs the programs")
     parser.add_argument("--platform", default="posix", choices=["posix", "win32"])
     parser.add_argument("--command-line-runner", default=None,
                         help="the Windows tool that starts a program with an exact command line")
@@ -38,7 +46,7 @@ def main():
     options = parser.parse_args()
 
     harness.configure(options.korpack, options.kordump, options.launcher, options.platform,
-                      options.command_line_runner)
+                      options.command_line_runner, options.emulated)
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     for name in options.suites:

@@ -315,6 +315,8 @@ class OutOfMemory(BlackBoxCase):
     def setUp(self):
         super().setUp()
         self.requirePlatform("posix", "address-space limits are set with a POSIX shell")
+        self.requireNativeProcess("the limit would bound the emulator's address space, which "
+                                  "it reserves for the whole guest, not the program's")
 
     def run_limited(self, program, args, kib):
         return self.run_program(program, *args, shell_wrap='ulimit -v %d; exec "$@"' % kib)
