@@ -10,6 +10,7 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -90,6 +91,45 @@ def wait_until(predicate, what, seconds=WAIT_SECONDS, process=None):
         if time.monotonic() > deadline:
             raise AssertionError("gave up after %g s waiting for %s" % (seconds, what))
         time.sleep(0.005)
+
+
+# --- Watching a running program from outside (POSIX /proc) ------------------------------------
+
+def history(count, first=0):
+    """`count` valid lines and the records they give."""
+    rows = [(20090818, (first + i) % 86400, 8712 + i, -(first + i)) for i in range(count)]
+    text = b"".join(b"18/08/2009 %02d:%02d:%02d %d %d\r\n" % (
+        s // 3600, s % 3600 // 60, s % 60, v1, v2) for _, s, v1, v2 in rows)
+    return text, b"".join(struct.pack("<4i", *row) for row in rows)
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def blocked_in_pipe(pid, kind=""):
+    """True while the process sleeps in a pipe's read or write (`kind`: "read", "write", or ""
+    for either); false once it has ended."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            wchan = f.read()
+        return process_state(pid) == "S" and ("pipe_" + kind if kind else "pipe") in wchan
+    except FileNotFoundError:
+        return False
+
+
+def size_of(path):
+    return os.path.getsize(path) if os.path.exists(path) else -1
+
+
+def file_position(pid, path):
+    """The position of the process's descriptor open on `path`."""
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == path:
+            with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
+                return int(f.readline().split()[1])
+    raise AssertionError(path + " is not open")
 
 
 def finish(process, what="the program to end", seconds=WAIT_SECONDS):

@@ -12,36 +12,13 @@ import signal
 import struct
 import tty
 
-from harness import BlackBoxCase, finish, open_fifo_for_writing, progress, read_pipe, wait_until, \
-    write_pipe
-
-
-def history(count, first=0):
-    """`count` valid lines and the records they give."""
-    rows = [(20090818, (first + i) % 86400, 8712 + i, -(first + i)) for i in range(count)]
-    text = b"".join(b"18/08/2009 %02d:%02d:%02d %d %d\r\n" % (
-        s // 3600, s % 3600 // 60, s % 60, v1, v2) for _, s, v1, v2 in rows)
-    return text, b"".join(struct.pack("<4i", *row) for row in rows)
-
-
-def process_state(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
-
-
-def blocked_in_pipe_write(pid):
-    with open("/proc/%d/wchan" % pid) as f:
-        wchan = f.read()
-    return process_state(pid) == "S" and "pipe" in wchan
+from harness import BlackBoxCase, blocked_in_pipe, file_position, finish, history, open_fifo_for_writing, \
+    process_state, progress, read_pipe, size_of, wait_until, write_pipe
 
 
 def with_date(data, date):
     """The records `data` with every Date set to `date`."""
     return b"".join(struct.pack("<i", date) + data[i + 4:i + 16] for i in range(0, len(data), 16))
-
-
-def size_of(path):
-    return os.path.getsize(path) if os.path.exists(path) else -1
 
 
 class Interruptions(BlackBoxCase):
@@ -142,7 +119,7 @@ class Interruptions(BlackBoxCase):
                 self.addCleanup(pipe.close)
                 process = self.start("kordump", "-p", "t", stdout=write_end)
                 os.close(write_end)
-                wait_until(lambda: blocked_in_pipe_write(process.pid),
+                wait_until(lambda: blocked_in_pipe(process.pid, "write"),
                            "the echo to block on the full pipe", process=process)
                 process.send_signal(number)
                 code, _, stderr = self.finish(process,
@@ -174,7 +151,7 @@ class Interruptions(BlackBoxCase):
         records = self.open_fifo_for_reading("t.fxh")
         process = self.start("korpack", "t")
         self.hold_stopped_in_a_record_write(process)
-        position = self.read_position(process.pid, "t.asc")
+        position = file_position(process.pid, self.path("t.asc"))
         line_starts = [i + 1 for i in range(position, len(text) - 1) if text[i] == 10]
         cut = line_starts[10] + 12  # inside the date and time of a later line
         os.truncate(self.path("t.asc"), cut)
@@ -223,7 +200,7 @@ class Interruptions(BlackBoxCase):
     def hold_stopped_in_a_record_write(self, process):
         # The records fill the FIFO that nobody reads yet; the program then waits in a write,
         # and is stopped there, so that it reads nothing more until it is let go on.
-        wait_until(lambda: blocked_in_pipe_write(process.pid), "a blocked record write",
+        wait_until(lambda: blocked_in_pipe(process.pid, "write"), "a blocked record write",
                    process=process)
         process.send_signal(signal.SIGSTOP)
         wait_until(lambda: process_state(process.pid) == "T", "the program to be stopped",
@@ -250,10 +227,3 @@ class Interruptions(BlackBoxCase):
         fifo.close()
         self.assertEqual(self.finish(process, "the program to end with its input"), (0, b"", b""))
         self.assertEqual(self.read("live.fxh"), data)
-
-    def read_position(self, pid, name):
-        for fd in os.listdir("/proc/%d/fd" % pid):
-            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == self.path(name):
-                with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
-                    return int(f.readline().split()[1])
-        raise AssertionError(name + " is not open")

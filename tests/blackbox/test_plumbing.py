@@ -15,7 +15,8 @@ import subprocess
 import time
 
 import harness
-from harness import REPORT_PATTERN, BlackBoxCase, progress
+from harness import REPORT_PATTERN, BlackBoxCase, blocked_in_pipe, file_position, progress, size_of, \
+    wait_until
 
 DEADLINE = 30
 
@@ -36,26 +37,6 @@ def record_of_line(line):
     return struct.pack("<4i", int(year + month + day),
                        int(hours) * 3600 + int(minutes) * 60 + int(seconds),
                        int(value1), int(value2))
-
-
-def wait_until(condition, what):
-    deadline = time.monotonic() + DEADLINE
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.01)
-
-
-def blocked_in_pipe_write(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        state = f.read().rsplit(")", 1)[1].split()[0]
-    with open("/proc/%d/wchan" % pid) as f:
-        wchan = f.read()
-    return state == "S" and "pipe" in wchan
-
-
-def size_of(path):
-    return os.path.getsize(path) if os.path.exists(path) else -1
 
 
 LINE = b"18/08/2009 14:05:09 8712 8715\r\n"
@@ -245,9 +226,9 @@ class Plumbing(BlackBoxCase):
             records = os.open(self.path("t.fxh"), os.O_RDONLY | os.O_NONBLOCK)
             try:
                 os.set_blocking(records, True)
-                wait_until(lambda: blocked_in_pipe_write(process.pid)
+                wait_until(lambda: blocked_in_pipe(process.pid, "write")
                            or process.poll() is not None, "a blocked record write")
-                position = self.read_position(process.pid, "t.asc")
+                position = file_position(process.pid, self.path("t.asc"))
                 with open(self.path("t.asc"), "r+b") as text:
                     text.truncate(0)
                     text.write(new)
@@ -269,13 +250,6 @@ class Plumbing(BlackBoxCase):
         seen = old[:position] + new[position:]
         closed_lines = seen[:seen.rindex(b"\n") + 1].splitlines()
         self.assertEqual(received, b"".join(record_of_line(line) for line in closed_lines))
-
-    def read_position(self, pid, name):
-        for fd in os.listdir("/proc/%d/fd" % pid):
-            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == self.path(name):
-                with open("/proc/%d/fdinfo/%s" % (pid, fd)) as f:
-                    return int(f.readline().split()[1])
-        raise AssertionError(name + " is not open")
 
     # --- the report's module -----------------------------------------------------------------
 

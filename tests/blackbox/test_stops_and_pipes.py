@@ -10,43 +10,13 @@ program that does not end fails its case at once instead of hanging the suite.""
 import fcntl
 import os
 import signal
-import struct
 import subprocess
 import threading
-import time
 
 import harness
-from harness import BlackBoxCase, progress
+from harness import BlackBoxCase, blocked_in_pipe, history, progress, wait_until
 
 BOUND = 30  # seconds any one wait may take before the case fails
-
-
-def history(count, first=0):
-    """`count` valid lines and the records they give."""
-    rows = [(20090818, (first + i) % 86400, 8712 + i, -(first + i)) for i in range(count)]
-    text = b"".join(b"18/08/2009 %02d:%02d:%02d %d %d\r\n" % (
-        s // 3600, s % 3600 // 60, s % 60, v1, v2) for _, s, v1, v2 in rows)
-    return text, b"".join(struct.pack("<4i", *row) for row in rows)
-
-
-def wait_until(condition, what):
-    deadline = time.monotonic() + BOUND
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.005)
-
-
-def blocked_in(pid, kind):
-    """True while the process sleeps in a pipe's read or write (`kind`: "read" or "write")."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            state = f.read().rsplit(")", 1)[1].split()[0]
-        with open("/proc/%d/wchan" % pid) as f:
-            wchan = f.read()
-    except FileNotFoundError:
-        return False
-    return state == "S" and ("pipe_" + kind) in wchan
 
 
 def signal_pending(pid, number):
@@ -114,7 +84,7 @@ class StopsAndPipes(BlackBoxCase):
         of a pipe. Gives its exit code."""
         process.send_signal(number)
         wait_until(lambda: process.poll() is not None or (
-            not signal_pending(process.pid, number) and blocked_in(process.pid, "write")),
+            not signal_pending(process.pid, number) and blocked_in_pipe(process.pid, "write")),
             "the program to end, or to take the signal and block in a write")
         self.assertIsNotNone(process.poll(), "blocked in a write of a pipe after the signal")
         return process.returncode
@@ -156,7 +126,7 @@ class StopsAndPipes(BlackBoxCase):
         os.close(write_end)
         wait_until(lambda: os.path.exists(self.path("live.fxh")) and
                    os.path.getsize(self.path("live.fxh")) == len(data) and
-                   blocked_in(process.pid, "read"), "the records and a read that waits")
+                   blocked_in_pipe(process.pid, "read"), "the records and a read that waits")
         self.assertEqual(self.assertEndsAtOnce(process, signal.SIGTERM), -signal.SIGTERM)
         self.assertEqual(read_all(read_end), b"f" * filled)
         self.assertEqual(self.read("live.fxh"), data)
@@ -171,7 +141,7 @@ class StopsAndPipes(BlackBoxCase):
         read_end, write_end, filled = full_pipe()
         process = self.start("kordump", "x", stdout=write_end)
         os.close(write_end)
-        wait_until(lambda: blocked_in(process.pid, "write"), "a write to the FIFO that waits")
+        wait_until(lambda: blocked_in_pipe(process.pid, "write"), "a write to the FIFO that waits")
         self.assertEqual(self.assertEndsAtOnce(process, signal.SIGTERM), -signal.SIGTERM)
         self.assertEqual(read_all(read_end), b"f" * filled)
         carried = read_all(fifo)
@@ -187,7 +157,7 @@ class StopsAndPipes(BlackBoxCase):
         read_end, write_end, filled = full_pipe()
         process = self.start("korpack", "bad", stdout=subprocess.DEVNULL, stderr=write_end)
         os.close(write_end)
-        wait_until(lambda: blocked_in(process.pid, "write"), "the report's write that waits")
+        wait_until(lambda: blocked_in_pipe(process.pid, "write"), "the report's write that waits")
         self.assertEqual(self.assertEndsAtOnce(process, signal.SIGTERM), 1)
         self.assertEqual(read_all(read_end), b"f" * filled)
         self.assertEqual(len(self.read("bad.fxh")), 16)
@@ -204,9 +174,9 @@ class StopsAndPipes(BlackBoxCase):
         process = self.start("kordump", "x", stdout=subprocess.DEVNULL)
         got = b""
         for step in (17, 4096, 10000, 70000):
-            wait_until(lambda: blocked_in(process.pid, "write"), "a write to the FIFO that waits")
+            wait_until(lambda: blocked_in_pipe(process.pid, "write"), "a write to the FIFO that waits")
             got += os.read(fifo, step)
-        wait_until(lambda: blocked_in(process.pid, "write"), "a write to the FIFO that waits")
+        wait_until(lambda: blocked_in_pipe(process.pid, "write"), "a write to the FIFO that waits")
         self.assertEqual(self.assertEndsAtOnce(process, signal.SIGTERM), -signal.SIGTERM)
         got += read_all(fifo)
         self.assertLess(len(got), len(text))
@@ -222,9 +192,9 @@ class StopsAndPipes(BlackBoxCase):
         read_end, write_end = os.pipe()
         process = self.start("kordump", "-p", "x", stdout=write_end)
         os.close(write_end)
-        wait_until(lambda: blocked_in(process.pid, "write"), "an echo write that waits")
+        wait_until(lambda: blocked_in_pipe(process.pid, "write"), "an echo write that waits")
         first = os.read(read_end, 5000)
-        wait_until(lambda: blocked_in(process.pid, "write"), "an echo write that waits again")
+        wait_until(lambda: blocked_in_pipe(process.pid, "write"), "an echo write that waits again")
         self.assertEqual(self.assertEndsAtOnce(process, signal.SIGTERM), -signal.SIGTERM)
         echoed = first + read_all(read_end)
         head = progress("x.fxh", "x.asc")
