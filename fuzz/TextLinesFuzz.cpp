@@ -248,9 +248,9 @@ Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capac
   Conversion conversion;
   auto collect = [&] {
     for (std::size_t i = 0; i < block.Count; ++i) {
-      conversion.Records.push_back(DecodeHistoryRecord(block.Data.get() + i * kHistoryRecordSize));
+      conversion.Records.push_back(DecodeHistoryRecord(block.Data() + i * kHistoryRecordSize));
     }
-    block.Count = 0;
+    EmptyRecordBlock(block);
   };
   try {
     ConvertHistoryLinesFrom(source, reader, block, collect);
