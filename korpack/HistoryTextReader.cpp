@@ -16,7 +16,7 @@ struct HistoryTextReader::State {
 
   TextLineReader Reader;
   RecordBlock Block;
-  std::span<const char> Fed;   // bytes handed over and not yet stored in the reader
+  std::string_view Fed;        // bytes handed over and not yet stored in the reader
   bool Finished = false;       // Finish was called
   bool EndStored = false;      // the end of the data was given to the reader
   bool Ended = false;          // every line is converted
@@ -29,7 +29,7 @@ HistoryTextReader::~HistoryTextReader() = default;
 HistoryTextReader::HistoryTextReader(HistoryTextReader&&) noexcept = default;
 HistoryTextReader& HistoryTextReader::operator=(HistoryTextReader&&) noexcept = default;
 
-void HistoryTextReader::Feed(std::span<const char> bytes) {
+void HistoryTextReader::Feed(std::string_view bytes) {
   State& state = *state_;
   if (state.Finished || state.Reader.DataEnded) return;
   state.Fed = bytes;
@@ -64,7 +64,7 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
           const std::size_t count = std::min(room.size(), state.Fed.size());
           std::memcpy(room.data(), state.Fed.data(), count);
           TextStored(state.Reader, count);
-          state.Fed = state.Fed.subspan(count);
+          state.Fed.remove_prefix(count);
         } else if (state.Finished && !state.EndStored) {
           state.EndStored = true;
           TextStored(state.Reader, 0);

@@ -45,8 +45,7 @@ class HistoryTextReader {
 
   // The next bytes of the text. They are not copied here: they must stay as they are until
   // Next has given an empty block. Bytes after a Ctrl-Z, or after Finish, are ignored.
-  void Feed(std::span<const char> bytes);
-  void Feed(std::string_view bytes) { Feed(std::span<const char>(bytes.data(), bytes.size())); }
+  void Feed(std::string_view bytes);
 
   // Room in the reader's own buffer for the next bytes, for a caller that reads them straight
   // into it (such as from a file); Stored then says how many it put at the room's start. The
