@@ -35,7 +35,10 @@ void HistoryTextReader::Feed(std::string_view bytes) {
   state.Fed = bytes;
 }
 
-std::span<char> HistoryTextReader::Room() { return TextRoom(state_->Reader); }
+std::span<char> HistoryTextReader::Room() {
+  ReturnBorrowedText(state_->Reader);
+  return TextRoom(state_->Reader);
+}
 
 void HistoryTextReader::Stored(std::size_t count) {
   State& state = *state_;
@@ -59,9 +62,20 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
       if (step == ConversionStep::Ended) {
         state.Ended = true;
       } else if (step == ConversionStep::NeedsBytes) {
+        // The start of a line the borrowed bytes leave is kept; the caller's bytes may go.
+        ReturnBorrowedText(state.Reader);
         if (!state.Fed.empty()) {
+          if (BorrowText(state.Reader, state.Fed)) {
+            // Read straight from the caller's bytes.
+            state.Fed = {};
+            continue;
+          }
+          // A line that began before: its bytes up to its line end join it, after which the
+          // rest can be borrowed.
           const std::span<char> room = TextRoom(state.Reader);
-          const std::size_t count = std::min(room.size(), state.Fed.size());
+          const std::size_t lineEnd = state.Fed.find('\n');
+          const std::size_t count = std::min(
+              room.size(), lineEnd == std::string_view::npos ? state.Fed.size() : lineEnd + 1);
           std::memcpy(room.data(), state.Fed.data(), count);
           TextStored(state.Reader, count);
           state.Fed.remove_prefix(count);
