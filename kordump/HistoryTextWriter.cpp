@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ namespace {
 // all, so that the room made for their lines stays small whatever the designators' length.
 constexpr std::size_t kRecordsPerRun = 4096;
 constexpr std::size_t kRunBytes = 1 << 20;
+// The longest line under settings of ordinary designators (at most 8 bytes each).
+constexpr std::size_t kOrdinaryLine = 64;
 
 }  // namespace
 
@@ -62,6 +65,12 @@ void HistoryTextWriter::Write(std::span<const HistoryRecord> records) {
   State& state = *state_;
   const std::size_t perRun =
       std::clamp<std::size_t>(kRunBytes / state.LongestLine, 1, kRecordsPerRun);
+  // Lines of ordinary length: the room for all of them at once, so that the text is not moved
+  // as it grows (room not yet written costs no memory on the systems built for).
+  if (state.LongestLine <= kOrdinaryLine &&
+      records.size() <= (SIZE_MAX - kHistoryLineOverrun - state.Size) / state.LongestLine) {
+    state.Reserve(records.size() * state.LongestLine + kHistoryLineOverrun);
+  }
   std::vector<unsigned char> encoded;
   for (std::size_t start = 0; start < records.size(); start += perRun) {
     const std::span<const HistoryRecord> run =
