@@ -30,7 +30,9 @@ struct TimeTextSettings {
 inline const TimeTextSettings kRoundTripTimeTextSettings{true, true, false, ":", "am", "pm"};
 
 // The settings of the user's locale, read as kordump reads them at start-up (through the
-// platform's locale items). Reads the locale each time; shares nothing between calls.
+// platform's locale items). Reads the locale each time; on POSIX systems that sets the
+// process's LC_TIME locale from the environment first, as kordump does, so it is best called
+// once, before other threads start.
 TimeTextSettings UserLocaleTimeTextSettings();
 
 // Raises EConvertError "Time separator longer than one character" where the separator of
