@@ -7,7 +7,8 @@
 // reference of the field rules (the record, or the message naming the first field that
 // fails); the two readers of short standard lines agree; a line exactly as kordump writes it is
 // what its record is written back as, and every valid record read comes back unchanged through
-// its written line.
+// its written line. The in-memory reader, fed the bytes in pieces of sizes drawn from the bytes
+// themselves, gives the same records and message, and the failing line's number.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "HistoryLineConversion.h"
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
+#include "HistoryTextReader.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
 #include "TextLineReader.h"
@@ -248,9 +250,9 @@ Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capac
   Conversion conversion;
   auto collect = [&] {
     for (std::size_t i = 0; i < block.Count; ++i) {
-      conversion.Records.push_back(DecodeHistoryRecord(block.Data.get() + i * kHistoryRecordSize));
+      conversion.Records.push_back(DecodeHistoryRecord(block.Data() + i * kHistoryRecordSize));
     }
-    block.Count = 0;
+    EmptyRecordBlock(block);
   };
   try {
     ConvertHistoryLinesFrom(source, reader, block, collect);
@@ -259,6 +261,42 @@ Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capac
     conversion.Message = error.Message();
     collect();
   }
+  return conversion;
+}
+
+// The in-memory reader fed `data` in pieces whose sizes follow the bytes of `data`, in blocks
+// of `blockRecords` records; the failing line's number must follow the records before it.
+Conversion ReadInMemory(std::string_view data, std::size_t blockRecords) {
+  HistoryTextReader reader(blockRecords);
+  Conversion conversion;
+  const auto take = [&] {
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+      FUZZ_CHECK(block.size() <= blockRecords);
+      conversion.Records.insert(conversion.Records.end(), block.begin(), block.end());
+    }
+  };
+  try {
+    std::size_t turn = 0;
+    for (std::size_t at = 0; at < data.size();) {
+      const auto drawn = static_cast<unsigned char>(data[turn % data.size()]);
+      const std::size_t piece = 1 + drawn % 64 * (turn % 3 + 1);
+      ++turn;
+      // Each piece in a copy of its own, gone once the reader has given an empty block.
+      const std::string bytes(data.substr(at, piece));
+      reader.Feed(bytes);
+      take();
+      at += bytes.size();
+    }
+    reader.Finish();
+    take();
+    FUZZ_CHECK(reader.Ended());
+  } catch (const EConvertError& error) {
+    conversion.Failed = true;
+    conversion.Message = error.Message();
+    FUZZ_CHECK(error.Line() && *error.Line() == conversion.Records.size() + 1);
+    FUZZ_CHECK(error.Field().has_value());
+  }
+  FUZZ_CHECK(reader.RecordsRead() == conversion.Records.size());
   return conversion;
 }
 
@@ -316,6 +354,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(ConvertAll(bytes, reading.Step, reading.Capacity, blockCapacity) ==
                  expectedConversion);
     }
+  }
+  for (const std::size_t blockRecords : {1, 4096}) {
+    FUZZ_CHECK(ReadInMemory(bytes, blockRecords) == expectedConversion);
   }
   return 0;
 }

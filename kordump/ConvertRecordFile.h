@@ -11,8 +11,9 @@ namespace kor {
 // exactly the complete lines before it, and standard output has carried the same lines.
 //
 // Times follow the active TimeTextSettings (MyTime.h). Standard output goes through the
-// buffered channel of StandardOutput.h, which FlushStandardOutput writes out; in a program
-// that does not start through the front end, the lines are never echoed.
+// buffered channel of StandardOutput.h, which FlushStandardOutput writes out (a program must
+// call it before it ends, or the progress line can be lost); in a program that does not start
+// through the front end, the lines are never echoed.
 void ConvertRecordFile(const std::string& name);
 
 }  // namespace kor

@@ -8,6 +8,7 @@
 #include "IntegerToText.h"
 #include "IntegerToTextFast.h"
 #include "MyDateTimeUtils.h"
+#include "TimeTextInPlace.h"
 
 namespace kor {
 

@@ -1,4 +1,5 @@
-// One record as one line of a history text file.
+// One record as one line of a history text file, written in place. Not installed: the caller
+// makes the room (HistoryTextWriter.h is the installed writer).
 #pragma once
 
 #include <cstddef>

@@ -38,11 +38,11 @@ struct RecordFileWriter {
 // its report.
 void WriteRecords(RecordFileWriter& output, RecordBlock& block) {
   const std::size_t size = block.Count * kHistoryRecordSize;
-  block.Count = 0;
+  EmptyRecordBlock(block);
   if (size == 0) return;
   const WriteOutcome outcome =
-      AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(block.Data.get()),
-                       size, WholeRecords, output.PipeLimit);
+      AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(block.Data()), size,
+                       WholeRecords, output.PipeLimit);
   // A write that stores only part of a record leaves none of it; it stands as "Disk full".
   if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }

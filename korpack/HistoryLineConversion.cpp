@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ConverterErrors.h"
 #include "HistoryLineFields.h"
 #include "StandardLines.h"
 #include "Structs.h"
@@ -26,7 +27,7 @@ bool ConvertStandardLines(TextLineReader& reader, RecordBlock& block) {
   for (;;) {
     const std::size_t room = block.Capacity - block.Count;
     std::size_t count = 0;
-    line = ParseShortStandardLines(line, last, block.Data.get() + block.Count * kHistoryRecordSize,
+    line = ParseShortStandardLines(line, last, block.Data() + block.Count * kHistoryRecordSize,
                                    room, count);
     block.Count += count;
     if (count == room) {
@@ -37,7 +38,7 @@ bool ConvertStandardLines(TextLineReader& reader, RecordBlock& block) {
     if (line > last) break;
     const char* next = ParseStandardLineAt(line, record);
     if (next == nullptr) break;
-    EncodeHistoryRecord(record, block.Data.get() + block.Count * kHistoryRecordSize);
+    EncodeHistoryRecord(record, block.Data() + block.Count * kHistoryRecordSize);
     line = next;
     if (++block.Count == block.Capacity) {
       full = true;
@@ -52,8 +53,7 @@ bool ConvertStandardLines(TextLineReader& reader, RecordBlock& block) {
 
 RecordBlock::RecordBlock(std::size_t capacity)
     // Every record is written before it is read: no need to clear the room first.
-    : Data(std::make_unique_for_overwrite<unsigned char[]>((capacity < 1 ? 1 : capacity) *
-                                                           kHistoryRecordSize)),
+    : Records(std::make_unique_for_overwrite<HistoryRecord[]>(capacity < 1 ? 1 : capacity)),
       Capacity(capacity < 1 ? 1 : capacity) {}
 
 ConversionStep ConvertHistoryLines(TextLineReader& reader, RecordBlock& block) {
@@ -75,8 +75,16 @@ ConversionStep ConvertHistoryLines(TextLineReader& reader, RecordBlock& block) {
       case TextLineStep::Ended:
         return ConversionStep::Ended;
     }
-    if (!ParseStandardLine(raw, record)) record = ParseHistoryLine(LineText(raw, storage));
-    EncodeHistoryRecord(record, block.Data.get() + block.Count * kHistoryRecordSize);
+    if (!ParseStandardLine(raw, record)) {
+      try {
+        record = ParseHistoryLine(LineText(raw, storage));
+      } catch (EConvertError& error) {
+        // The same error, raised where it was, now naming its line.
+        error.SetLine(block.Emptied + block.Count + 1);
+        throw;
+      }
+    }
+    EncodeHistoryRecord(record, block.Data() + block.Count * kHistoryRecordSize);
     ++block.Count;
   }
 }

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
+#include "Structs.h"
 #include "TextLineReader.h"
 
 namespace kor {
@@ -19,10 +21,21 @@ struct RecordBlock {
   // Room for `capacity` (at least 1) records.
   explicit RecordBlock(std::size_t capacity);
 
-  const std::unique_ptr<unsigned char[]> Data;  // Capacity records of 16 bytes
+  // Capacity records, each in its 16 bytes of the record file's layout (the host's own on a
+  // little-endian host).
+  const std::unique_ptr<HistoryRecord[]> Records;
   const std::size_t Capacity;
   std::size_t Count = 0;
+  std::uint64_t Emptied = 0;  // records taken out of the block before those it holds
+
+  unsigned char* Data() const { return reinterpret_cast<unsigned char*>(Records.get()); }
 };
+
+// Takes the records out of the block: they were written or handed on.
+inline void EmptyRecordBlock(RecordBlock& block) {
+  block.Emptied += block.Count;
+  block.Count = 0;
+}
 
 // Why ConvertHistoryLines returned.
 enum class ConversionStep {
@@ -33,8 +46,9 @@ enum class ConversionStep {
 };
 
 // Converts the lines that `reader` gives into records in `block` until one of the steps above.
-// The first line that fails raises its EConvertError; the records of all the lines before it
-// then stand in the block or were emptied from it before, and the failing line has left none.
+// The first line that fails raises its EConvertError, with its 1-based Line() (every line
+// before it gave one record) and Field(); the records of all the lines before it then stand in
+// the block or were emptied from it before, and the failing line has left none.
 ConversionStep ConvertHistoryLines(TextLineReader& reader, RecordBlock& block);
 
 }  // namespace kor

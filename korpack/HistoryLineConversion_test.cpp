@@ -58,9 +58,9 @@ Outcome Convert(const std::string& text, std::size_t step, std::size_t capacity,
   Outcome outcome;
   RecordBlock block(blockRecords);
   auto collect = [&] {
-    outcome.Records.append(reinterpret_cast<const char*>(block.Data.get()),
+    outcome.Records.append(reinterpret_cast<const char*>(block.Data()),
                            block.Count * kHistoryRecordSize);
-    block.Count = 0;
+    EmptyRecordBlock(block);
   };
   try {
     ConvertHistoryLinesFrom(source, reader, block, collect);

@@ -1,5 +1,6 @@
 #include "HistoryLineFields.h"
 
+#include "ConverterErrors.h"
 #include "MyDateTimeUtils.h"
 #include "MyTime.h"
 #include "TextToInteger.h"
@@ -36,10 +37,20 @@ HistoryRecord ParseHistoryLine(std::string_view text) {
   const std::string_view value2Field = rest;
 
   HistoryRecord record;
-  record.Date = TextToInteger(ConvertDateText("DD/MM/YYYY", "YYYYMMDD", dateField));
-  record.Seconds = TimeTextToSeconds(timeField);
-  record.Value1 = TextToInteger(Trimmed(value1Field));
-  record.Value2 = TextToInteger(Trimmed(value2Field));
+  HistoryField field = HistoryField::Date;
+  try {
+    record.Date = TextToInteger(ConvertDateText("DD/MM/YYYY", "YYYYMMDD", dateField));
+    field = HistoryField::Seconds;
+    record.Seconds = TimeTextToSeconds(timeField);
+    field = HistoryField::Value1;
+    record.Value1 = TextToInteger(Trimmed(value1Field));
+    field = HistoryField::Value2;
+    record.Value2 = TextToInteger(Trimmed(value2Field));
+  } catch (EConvertError& error) {
+    // The same error, raised where it was, now naming its field.
+    error.SetField(field);
+    throw;
+  }
   return record;
 }
 

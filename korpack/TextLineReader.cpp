@@ -11,7 +11,7 @@ constexpr char kCtrlZ = 26;
 // Ends the input at the first Ctrl-Z among the bytes from Begin up to `before`, if there is
 // one. Bytes are searched for it only once they are about to become part of a line.
 bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
-  const char* data = reader.Buffer.get();
+  const char* data = reader.Data;
   const void* stop = std::memchr(data + reader.Begin, kCtrlZ, before - reader.Begin);
   if (stop == nullptr) return false;
   reader.End = static_cast<std::size_t>(static_cast<const char*>(stop) - data);
@@ -23,7 +23,7 @@ bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
 TextLineStep TakeLastLine(TextLineReader& reader, std::string_view& raw) {
   if (reader.LastTaken) return TextLineStep::Ended;
   reader.LastTaken = true;
-  const std::string_view rest(reader.Buffer.get() + reader.Begin, reader.End - reader.Begin);
+  const std::string_view rest(reader.Data + reader.Begin, reader.End - reader.Begin);
   reader.Begin = reader.End;
   if (rest.empty() && reader.Pending.empty()) return TextLineStep::Ended;
   reader.Pending += rest;
@@ -38,7 +38,8 @@ TextLineStep TakeLastLine(TextLineReader& reader, std::string_view& raw) {
 TextLineReader::TextLineReader(std::size_t capacity)
     : Capacity(capacity < 2 ? 2 : capacity),
       // Every byte is stored before it is looked at: no need to clear the buffer first.
-      Buffer(std::make_unique_for_overwrite<char[]>(Capacity)) {}
+      Buffer(std::make_unique_for_overwrite<char[]>(Capacity)),
+      Data(Buffer.get()) {}
 
 std::span<char> TextRoom(TextLineReader& reader) {
   char* const data = reader.Buffer.get();
@@ -68,7 +69,7 @@ TextLineStep ReadRawLine(TextLineReader& reader, std::string_view& raw) {
     reader.LineInPending = false;
   }
   if (reader.EndTold) return TakeLastLine(reader, raw);
-  const char* data = reader.Buffer.get();
+  const char* data = reader.Data;
   const void* found = std::memchr(data + reader.Begin, '\n', reader.End - reader.Begin);
   const std::size_t lineEnd = found != nullptr
                                   ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
@@ -89,6 +90,32 @@ TextLineStep ReadRawLine(TextLineReader& reader, std::string_view& raw) {
     raw = reader.Pending;
   }
   return TextLineStep::Line;
+}
+
+bool BorrowText(TextLineReader& reader, std::string_view bytes) {
+  if (reader.Begin != reader.End || reader.DataEnded || reader.Data != reader.Buffer.get()) {
+    return false;
+  }
+  reader.Data = bytes.data();
+  reader.Begin = 0;
+  reader.End = bytes.size();
+  return true;
+}
+
+void ReturnBorrowedText(TextLineReader& reader) {
+  if (reader.Data == reader.Buffer.get()) return;
+  const std::string_view rest(reader.Data + reader.Begin, reader.End - reader.Begin);
+  reader.Data = reader.Buffer.get();
+  reader.Begin = 0;
+  if (rest.size() <= reader.Capacity) {
+    if (!rest.empty()) std::memcpy(reader.Buffer.get(), rest.data(), rest.size());
+    reader.End = rest.size();
+  } else {
+    // Longer than the buffer: a line not yet ended, as TextRoom moves one.
+    reader.Pending.append(rest);
+    reader.LineCarried = true;
+    reader.End = 0;
+  }
 }
 
 std::string_view LineText(std::string_view raw, std::string& storage) {

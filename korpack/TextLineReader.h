@@ -28,6 +28,8 @@ struct TextLineReader {
 
   const std::size_t Capacity;
   std::unique_ptr<char[]> Buffer;
+  // Where the bytes stand: Buffer, or while the reader borrows them (BorrowText), its user's.
+  const char* Data;
   std::size_t Begin = 0;       // first byte not yet taken
   std::size_t End = 0;         // end of the bytes stored
   bool DataEnded = false;      // nothing more is stored: end of data or a Ctrl-Z
@@ -64,9 +66,19 @@ TextLineStep ReadRawLine(TextLineReader& reader, std::string_view& raw);
 // and found free of one, and gives back how many bytes it took with TakeBufferedText.
 inline std::string_view BufferedText(const TextLineReader& reader) {
   if (reader.LineCarried || reader.EndTold) return {};
-  return {reader.Buffer.get() + reader.Begin, reader.End - reader.Begin};
+  return {reader.Data + reader.Begin, reader.End - reader.Begin};
 }
 inline void TakeBufferedText(TextLineReader& reader, std::size_t count) { reader.Begin += count; }
+
+// Reads the lines of `bytes` straight from them, without copying, where the reader holds no
+// bytes not yet taken (false otherwise, and nothing changes); the bytes take the place of the
+// buffer's, as if stored, until ReturnBorrowedText, which must come before TextRoom and before
+// the bytes go away. A line that began before them goes on in them.
+bool BorrowText(TextLineReader& reader, std::string_view bytes);
+
+// Ends the borrowing: the borrowed bytes not yet taken (the start of a line) are copied into
+// the reader.
+void ReturnBorrowedText(TextLineReader& reader);
 
 // The line's text: `raw` without its carriage returns (kept in `storage` where it must change).
 std::string_view LineText(std::string_view raw, std::string& storage);

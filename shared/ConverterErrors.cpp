@@ -8,6 +8,20 @@ namespace kor {
 EInOutError::EInOutError(int code, const void* raiseAddress)
     : ConverterError("EInOutError", InOutErrorMessage(code), raiseAddress), code_(code) {}
 
+std::string_view HistoryFieldName(HistoryField field) {
+  switch (field) {
+    case HistoryField::Date:
+      return "Date";
+    case HistoryField::Seconds:
+      return "Seconds";
+    case HistoryField::Value1:
+      return "Value1";
+    case HistoryField::Value2:
+      return "Value2";
+  }
+  return {};
+}
+
 std::string InOutErrorMessage(int code) {
   switch (code) {
     case 2:

@@ -5,8 +5,11 @@
 // the code address of the place that raised them, which the failure report shows.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kor {
 
@@ -37,10 +40,33 @@ class EInOutError : public ConverterError {
   int code_;
 };
 
+// The four fields of a history line, in their order on the line.
+enum class HistoryField { Date, Seconds, Value1, Value2 };
+
+// "Date", "Seconds", "Value1" or "Value2".
+std::string_view HistoryFieldName(HistoryField field);
+
 class EConvertError : public ConverterError {
  public:
   EConvertError(const std::string& message, const void* raiseAddress)
       : ConverterError("EConvertError", message, raiseAddress) {}
+
+  // Where the failure stands, for a caller of the in-memory conversions; the message stays the
+  // one the programs report. Line: the 1-based number of the failing line of a history text,
+  // with the field that failed. Record: the 0-based index of the refused record of a span.
+  // Each is empty where the error is not about one.
+  const std::optional<std::uint64_t>& Line() const { return line_; }
+  const std::optional<HistoryField>& Field() const { return field_; }
+  const std::optional<std::uint64_t>& Record() const { return record_; }
+
+  void SetLine(std::uint64_t line) { line_ = line; }
+  void SetField(HistoryField field) { field_ = field; }
+  void SetRecord(std::uint64_t record) { record_ = record; }
+
+ private:
+  std::optional<std::uint64_t> line_;
+  std::optional<HistoryField> field_;
+  std::optional<std::uint64_t> record_;
 };
 
 // The message of an I/O error code: "File not found" for 2 ... "I/O error %d" for codes

@@ -6,6 +6,7 @@
 #include "ConverterErrors.h"
 #include "IntegerToTextFast.h"
 #include "TextToInteger.h"
+#include "TimeTextInPlace.h"
 
 namespace kor {
 
@@ -28,6 +29,10 @@ void CheckTimeOfDay(int32_t seconds) {
 
 }  // namespace
 
+void CheckTimeTextSettings(const TimeTextSettings& settings) {
+  if (settings.Separator.size() > 1) RaiseConvertError(kLongTimeSeparatorMessage);
+}
+
 const TimeTextSettings& ActiveTimeTextSettings() { return MutableActiveSettings(); }
 
 void SetActiveTimeTextSettings(const TimeTextSettings& settings) {
@@ -47,6 +52,11 @@ double SecondsToTime(int32_t seconds) {
   const int32_t minute = seconds % 3600 / 60;
   const int32_t second = seconds - hour * 3600 - minute * 60;
   return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / 86400000.0;
+}
+
+std::size_t LongestTimeText(const TimeTextSettings& settings) {
+  return 6 + 2 * settings.Separator.size() + 1 +
+         std::max(settings.AmDesignator.size(), settings.PmDesignator.size());
 }
 
 char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings) {
@@ -87,17 +97,24 @@ char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& setting
   return out;
 }
 
-std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings) {
-  std::string text(12 + settings.Separator.size() * 2 +
-                       std::max(settings.AmDesignator.size(), settings.PmDesignator.size()),
-                   '\0');
+namespace {
+
+std::string TimeTextOf(int32_t seconds, const TimeTextSettings& settings) {
+  std::string text(LongestTimeText(settings), '\0');
   text.resize(
       static_cast<std::size_t>(AppendTimeText(text.data(), seconds, settings) - text.data()));
   return text;
 }
 
+}  // namespace
+
+std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings) {
+  CheckTimeTextSettings(settings);
+  return TimeTextOf(seconds, settings);
+}
+
 std::string SecondsToTimeText(int32_t seconds) {
-  return SecondsToTimeText(seconds, ActiveTimeTextSettings());
+  return TimeTextOf(seconds, ActiveTimeTextSettings());
 }
 
 }  // namespace kor

@@ -25,7 +25,22 @@ struct TimeTextSettings {
   friend bool operator==(const TimeTextSettings&, const TimeTextSettings&) = default;
 };
 
-// The settings in force for this run; filled once at start-up from the user's locale.
+// The settings whose time texts read back into the same counts: a 24-hour clock, leading
+// zeros and ":", as in 14:05:09.
+inline const TimeTextSettings kRoundTripTimeTextSettings{true, true, false, ":", "am", "pm"};
+
+// The settings of the user's locale, read as kordump reads them at start-up (through the
+// platform's locale items). Reads the locale each time; on POSIX systems that sets the
+// process's LC_TIME locale from the environment first, as kordump does, so it is best called
+// once, before other threads start.
+TimeTextSettings UserLocaleTimeTextSettings();
+
+// Raises EConvertError "Time separator longer than one character" where the separator of
+// `settings` is longer than one character: the settings hold one character or none.
+void CheckTimeTextSettings(const TimeTextSettings& settings);
+
+// The settings in force for this run of a program; filled once at start-up from the user's
+// locale. Global state of the process: the in-memory conversions do not use them.
 const TimeTextSettings& ActiveTimeTextSettings();
 void SetActiveTimeTextSettings(const TimeTextSettings& settings);
 
@@ -39,14 +54,12 @@ int32_t TimeTextToSeconds(std::string_view text);
 double SecondsToTime(int32_t seconds);
 
 // The count of seconds as a time text in the long time format of `settings` (the active
-// settings by default). Fails as SecondsToTime.
+// settings by default). Fails as SecondsToTime; settings given here are checked first by
+// CheckTimeTextSettings.
 std::string SecondsToTimeText(int32_t seconds);
 std::string SecondsToTimeText(int32_t seconds, const TimeTextSettings& settings);
 
-// Writes SecondsToTimeText(seconds, settings) at `out` and returns the end; `out` needs room
-// for 8 characters, a space and the longer designator.
-char* AppendTimeText(char* out, int32_t seconds, const TimeTextSettings& settings);
-
 inline constexpr const char* kInvalidTimeEncodeMessage = "Invalid argument to time encode";
+inline constexpr const char* kLongTimeSeparatorMessage = "Time separator longer than one character";
 
 }  // namespace kor

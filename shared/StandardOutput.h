@@ -4,6 +4,12 @@
 // Its buffer holds 128 bytes. It is written out after every write when standard output is a
 // terminal, otherwise when the buffer is full, before the failure report and when the program
 // ends. Echoed lines, which come in blocks, go straight through after what the buffer holds.
+//
+// A program of its own that calls the whole-file conversions (ConvertTextFile,
+// ConvertRecordFile) must call FlushStandardOutput before it ends: only the converter programs
+// write the buffer out at their end, so that otherwise the last progress lines, up to 128
+// bytes, are lost. The channel is one for the whole process, not to be used by two threads at
+// once.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,126 @@
+#include "HistoryTextWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "ConverterErrors.h"
+#include "HistoryLineText.h"
+#include "HistoryLineTextFast.h"
+
+namespace kor {
+
+namespace {
+
+// Records are written in runs of at most this many, and of lines of at most about 1 MiB in
+// all, so that the room made for their lines stays small whatever the designators' length.
+constexpr std::size_t kRecordsPerRun = 4096;
+constexpr std::size_t kRunBytes = 1 << 20;
+// The longest line under settings of ordinary designators (at most 8 bytes each).
+constexpr std::size_t kOrdinaryLine = 64;
+
+}  // namespace
+
+struct HistoryTextWriter::State {
+  explicit State(const TimeTextSettings& settings)
+      : Settings(settings), Cache(Settings), LongestLine(LongestHistoryLine(Settings)) {}
+
+  const TimeTextSettings Settings;
+  HistoryLineCache Cache;  // points at Settings, which stays where it is with the state
+  const std::size_t LongestLine;
+  std::unique_ptr<char[]> Buffer;
+  std::size_t Capacity = 0;
+  std::size_t Size = 0;
+
+  // Room for `more` bytes after the text.
+  void Reserve(std::size_t more) {
+    if (Capacity - Size >= more) return;
+    const std::size_t capacity = std::max(Size + more, Capacity * 2);
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    if (Size != 0) std::memcpy(buffer.get(), Buffer.get(), Size);
+    Buffer = std::move(buffer);
+    Capacity = capacity;
+  }
+};
+
+namespace {
+
+const TimeTextSettings& Checked(const TimeTextSettings& settings) {
+  CheckTimeTextSettings(settings);
+  return settings;
+}
+
+}  // namespace
+
+HistoryTextWriter::HistoryTextWriter(const TimeTextSettings& settings)
+    : state_(std::make_unique<State>(Checked(settings))) {}
+HistoryTextWriter::~HistoryTextWriter() = default;
+HistoryTextWriter::HistoryTextWriter(HistoryTextWriter&&) noexcept = default;
+HistoryTextWriter& HistoryTextWriter::operator=(HistoryTextWriter&&) noexcept = default;
+
+void HistoryTextWriter::Write(std::span<const HistoryRecord> records) {
+  State& state = *state_;
+  const std::size_t perRun =
+      std::clamp<std::size_t>(kRunBytes / state.LongestLine, 1, kRecordsPerRun);
+  // Lines of ordinary length: the room for all of them at once, so that the text is not moved
+  // as it grows (room not yet written costs no memory on the systems built for).
+  if (state.LongestLine <= kOrdinaryLine &&
+      records.size() <= (SIZE_MAX - kHistoryLineOverrun - state.Size) / state.LongestLine) {
+    state.Reserve(records.size() * state.LongestLine + kHistoryLineOverrun);
+  }
+  std::vector<unsigned char> encoded;
+  for (std::size_t start = 0; start < records.size(); start += perRun) {
+    const std::span<const HistoryRecord> run =
+        records.subspan(start, std::min(perRun, records.size() - start));
+    // Each line, and what the fast writer may overwrite past the last one's end.
+    state.Reserve(run.size() * state.LongestLine + kHistoryLineOverrun);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(run.data());
+    if constexpr (std::endian::native != std::endian::little) {
+      // The line writer reads the record file's layout.
+      encoded.resize(run.size() * kHistoryRecordSize);
+      for (std::size_t i = 0; i < run.size(); ++i) {
+        EncodeHistoryRecord(run[i], encoded.data() + i * kHistoryRecordSize);
+      }
+      bytes = encoded.data();
+    }
+    char* const begin = state.Buffer.get();
+    char* out = begin + state.Size;
+    try {
+      FormatHistoryLines(out, bytes, run.size(), state.Cache);
+    } catch (EConvertError& error) {
+      // The complete lines before the refused record stay; only a Seconds count outside the
+      // day is refused, so the first such count is the refused record.
+      state.Size = static_cast<std::size_t>(out - begin);
+      const auto refused = std::find_if(run.begin(), run.end(), [](const HistoryRecord& record) {
+        return record.Seconds < 0 || record.Seconds > 86399;
+      });
+      error.SetRecord(start + static_cast<std::size_t>(refused - run.begin()));
+      throw;
+    }
+    state.Size = static_cast<std::size_t>(out - begin);
+  }
+}
+
+std::string_view HistoryTextWriter::Text() const { return {state_->Buffer.get(), state_->Size}; }
+
+void HistoryTextWriter::Clear() { state_->Size = 0; }
+
+std::string HistoryTextWriter::Take() {
+  std::string text(Text());
+  Clear();
+  return text;
+}
+
+const TimeTextSettings& HistoryTextWriter::Settings() const { return state_->Settings; }
+
+std::string WriteHistoryText(std::span<const HistoryRecord> records,
+                             const TimeTextSettings& settings) {
+  HistoryTextWriter writer(settings);
+  writer.Write(records);
+  return writer.Take();
+}
+
+}  // namespace kor

@@ -1,0 +1,124 @@
+#include "HistoryTextReader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "ConverterErrors.h"
+#include "HistoryLineConversion.h"
+#include "TextLineReader.h"
+
+namespace kor {
+
+struct HistoryTextReader::State {
+  explicit State(std::size_t blockRecords) : Block(blockRecords) {}
+
+  TextLineReader Reader;
+  RecordBlock Block;
+  std::string_view Fed;        // bytes handed over and not yet stored in the reader
+  bool Finished = false;       // Finish was called
+  bool EndStored = false;      // the end of the data was given to the reader
+  bool Ended = false;          // every line is converted
+  std::exception_ptr Failure;  // the failing line's error, raised by every later call
+};
+
+HistoryTextReader::HistoryTextReader(std::size_t blockRecords)
+    : state_(std::make_unique<State>(blockRecords)) {}
+HistoryTextReader::~HistoryTextReader() = default;
+HistoryTextReader::HistoryTextReader(HistoryTextReader&&) noexcept = default;
+HistoryTextReader& HistoryTextReader::operator=(HistoryTextReader&&) noexcept = default;
+
+void HistoryTextReader::Feed(std::string_view bytes) {
+  State& state = *state_;
+  if (state.Finished || state.Reader.DataEnded) return;
+  state.Fed = bytes;
+}
+
+std::span<char> HistoryTextReader::Room() {
+  ReturnBorrowedText(state_->Reader);
+  return TextRoom(state_->Reader);
+}
+
+void HistoryTextReader::Stored(std::size_t count) {
+  State& state = *state_;
+  // A count of 0 would end the data; the end is given by Finish only.
+  if (count == 0 || state.Finished || state.Reader.DataEnded) return;
+  const std::span<char> room = TextRoom(state.Reader);
+  TextStored(state.Reader, std::min(count, room.size()));
+}
+
+void HistoryTextReader::Finish() { state_->Finished = true; }
+
+std::span<const HistoryRecord> HistoryTextReader::Next() {
+  State& state = *state_;
+  if (state.Failure) std::rethrow_exception(state.Failure);
+  RecordBlock& block = state.Block;
+  EmptyRecordBlock(block);
+  try {
+    while (!state.Ended) {
+      const ConversionStep step = ConvertHistoryLines(state.Reader, block);
+      if (step == ConversionStep::BlockFull) break;
+      if (step == ConversionStep::Ended) {
+        state.Ended = true;
+      } else if (step == ConversionStep::NeedsBytes) {
+        // The start of a line the borrowed bytes leave is kept; the caller's bytes may go.
+        ReturnBorrowedText(state.Reader);
+        if (!state.Fed.empty()) {
+          if (BorrowText(state.Reader, state.Fed)) {
+            // Read straight from the caller's bytes.
+            state.Fed = {};
+            continue;
+          }
+          // A line that began before: its bytes up to its line end join it, after which the
+          // rest can be borrowed.
+          const std::span<char> room = TextRoom(state.Reader);
+          const std::size_t lineEnd = state.Fed.find('\n');
+          const std::size_t count = std::min(
+              room.size(), lineEnd == std::string_view::npos ? state.Fed.size() : lineEnd + 1);
+          std::memcpy(room.data(), state.Fed.data(), count);
+          TextStored(state.Reader, count);
+          state.Fed.remove_prefix(count);
+        } else if (state.Finished && !state.EndStored) {
+          state.EndStored = true;
+          TextStored(state.Reader, 0);
+        } else {
+          break;
+        }
+      }
+      // InputEnded: the line that the end closes comes next.
+    }
+  } catch (const EConvertError&) {
+    state.Failure = std::current_exception();
+    // The records of the lines before the failing one are handed back first.
+    if (block.Count == 0) throw;
+  }
+  if constexpr (std::endian::native != std::endian::little) {
+    // The block holds the record file's layout: in place into the host's.
+    for (std::size_t i = 0; i < block.Count; ++i) {
+      unsigned char bytes[kHistoryRecordSize];
+      std::memcpy(bytes, &block.Records[i], sizeof bytes);
+      block.Records[i] = DecodeHistoryRecord(bytes);
+    }
+  }
+  return {block.Records.get(), block.Count};
+}
+
+bool HistoryTextReader::Ended() const { return state_->Ended; }
+
+std::uint64_t HistoryTextReader::RecordsRead() const {
+  return state_->Block.Emptied + state_->Block.Count;
+}
+
+std::vector<HistoryRecord> ReadHistoryText(std::string_view text) {
+  HistoryTextReader reader;
+  reader.Feed(text);
+  reader.Finish();
+  std::vector<HistoryRecord> records;
+  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+    records.insert(records.end(), block.begin(), block.end());
+  }
+  return records;
+}
+
+}  // namespace kor

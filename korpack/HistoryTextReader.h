@@ -1,0 +1,82 @@
+// Reading history text held in memory into records, by exactly the rules korpack reads a
+// history text file by, through the same readers.
+//
+// The text's lines: a line ends at a line feed; carriage returns are dropped wherever they
+// stand (so CR LF, LF and a mixture all end lines); a Ctrl-Z (code 26) ends the text wherever
+// it stands; a last line without a line end is still a line. Each line gives one record by
+// the field rules of ParseHistoryLine (HistoryLineFields.h).
+//
+// Use: hand over the text in pieces of any size with Feed (or read into Room and say how much
+// with Stored), take the records with Next until it gives an empty block, and after the last
+// piece call Finish and take the rest the same way:
+//
+//   kor::HistoryTextReader reader(kor::kHistoryTextBlock);
+//   reader.Feed(piece);
+//   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) Use(block);
+//   reader.Finish();
+//   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) Use(block);
+//
+// A reader keeps no state but its own and reads no global settings: each thread may use a
+// reader of its own; one reader must not be used by two threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Structs.h"
+
+namespace kor {
+
+// The records a block holds at most by default: 64 KiB of records.
+inline constexpr std::size_t kHistoryTextBlock = 4096;
+
+class HistoryTextReader {
+ public:
+  // Hands back blocks of at most `blockRecords` (at least 1) records.
+  explicit HistoryTextReader(std::size_t blockRecords = kHistoryTextBlock);
+  ~HistoryTextReader();
+  HistoryTextReader(HistoryTextReader&&) noexcept;
+  HistoryTextReader& operator=(HistoryTextReader&&) noexcept;
+
+  // The next bytes of the text. They are not copied here: they must stay as they are until
+  // Next has given an empty block. Bytes after a Ctrl-Z, or after Finish, are ignored.
+  void Feed(std::string_view bytes);
+
+  // Room in the reader's own buffer for the next bytes, for a caller that reads them straight
+  // into it (such as from a file); Stored then says how many it put at the room's start. The
+  // room is never empty. Not to be mixed with bytes fed and not yet taken by Next.
+  std::span<char> Room();
+  void Stored(std::size_t count);
+
+  // No bytes follow: the last line, even without a line end, can now be read.
+  void Finish();
+
+  // The records of the next lines, in order; valid until the next call. An empty block: every
+  // line of the bytes handed over is read (feed more, or Finish), or the text has ended.
+  // A line that fails raises its EConvertError, with the message korpack reports and with
+  // Line() (1-based) and Field() set; the records of the lines before it are all handed back
+  // first, and every later call raises the same error again.
+  std::span<const HistoryRecord> Next();
+
+  // True once the text has ended (Finish, or a Ctrl-Z) and Next has handed back its last
+  // records.
+  bool Ended() const;
+
+  // How many records have been handed back so far.
+  std::uint64_t RecordsRead() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The records of a whole text held in memory; the first failing line raises as Next does.
+std::vector<HistoryRecord> ReadHistoryText(std::string_view text);
+
+}  // namespace kor

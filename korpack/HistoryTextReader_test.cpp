@@ -1,0 +1,233 @@
+#include "HistoryTextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ConvertTextFile.h"
+#include "ConverterErrors.h"
+#include "HistoryLineFields.h"
+#include "HistoryRecordBytes.h"
+#include "StandardOutput.h"
+#include "TemporaryDirectory.h"
+
+namespace kor {
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr HistoryRecord kFirst{20090818, 50709, 8712, 8715};
+constexpr HistoryRecord kSecond{20090818, 51041, 8709, 8712};
+constexpr HistoryRecord kThird{20090819, 0, -2147483648, 2147483647};
+
+// What reading a text gave: the records handed back, in order, and the error that ended it.
+struct Reading {
+  std::vector<HistoryRecord> Records;
+  std::string Message;  // empty when no line failed
+  std::uint64_t Line = 0;
+  std::string Field;
+  std::uint64_t RecordsBeforeError = 0;
+};
+
+// Feeds `text` in pieces of `piece` bytes (the whole text at once for 0) to a reader handing
+// back blocks of at most `blockRecords` records.
+Reading ReadInPieces(const std::string& text, std::size_t piece, std::size_t blockRecords = 7) {
+  HistoryTextReader reader(blockRecords);
+  Reading reading;
+  const auto takeBlocks = [&] {
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+      EXPECT_LE(block.size(), blockRecords);
+      reading.Records.insert(reading.Records.end(), block.begin(), block.end());
+    }
+  };
+  try {
+    const std::size_t step = piece == 0 ? text.size() + 1 : piece;
+    for (std::size_t at = 0; at < text.size(); at += step) {
+      reader.Feed(std::string_view(text).substr(at, step));
+      takeBlocks();
+    }
+    reader.Finish();
+    takeBlocks();
+    EXPECT_TRUE(reader.Ended());
+  } catch (const EConvertError& error) {
+    reading.Message = error.Message();
+    reading.Line = error.Line().value_or(0);
+    reading.Field = error.Field() ? std::string(HistoryFieldName(*error.Field())) : "";
+    reading.RecordsBeforeError = reader.RecordsRead();
+    // Every later call raises the same error again.
+    try {
+      reader.Next();
+      ADD_FAILURE() << "a reader that failed read on";
+    } catch (const EConvertError& again) {
+      EXPECT_EQ(again.Message(), error.Message());
+    }
+  }
+  EXPECT_EQ(reading.RecordsBeforeError == 0 ? reading.Records.size() : reading.RecordsBeforeError,
+            reading.Records.size());
+  return reading;
+}
+
+struct TextCase {
+  const char* Name;
+  std::string Text;
+  std::vector<HistoryRecord> Records;
+};
+
+const TextCase kTextCases[] = {
+    {"empty", "", {}},
+    {"line end at the end begins no line", "18/08/2009 14:05:09 8712 8715\r\n", {kFirst}},
+    {"CR LF, LF and a last line without a line end",
+     "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:10:41 8709 8712\n"
+     "19/08/2009 00:00:00 -2147483648 2147483647",
+     {kFirst, kSecond, kThird}},
+    {"a lone CR is dropped, not a line end",
+     "18/08/2009 14:05:09 87\r12 8715\n18/08/2009 14:10:41 8709 8712\r\r\n",
+     {kFirst, kSecond}},
+    {"Ctrl-Z ends the text inside a line; that line still counts",
+     "18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712\x1A"
+     "garbage\nmore garbage\n",
+     {kFirst, kSecond}},
+    {"Ctrl-Z at the start of a line", "18/08/2009 14:05:09 8712 8715\r\n\x1Anot a line", {kFirst}},
+    {"lines of no standard shape between standard ones",
+     "18-08-2009 14.05.09 +8712 $220B\n18/08/2009 14:10:41 8709 8712\n"
+     "19/08/2009 00:00:00 -2147483648   2147483647\t\r\n",
+     {{20090818, 50709, 8712, 0x220B}, kSecond, kThird}},
+};
+
+TEST(HistoryTextReader, ReadsByTheProgramsRulesInPiecesOfEverySize) {
+  for (const TextCase& c : kTextCases) {
+    for (std::size_t piece = 0; piece <= c.Text.size() + 1; ++piece) {
+      for (std::size_t blockRecords : {1, 2, 4096}) {
+        const Reading reading = ReadInPieces(c.Text, piece, blockRecords);
+        EXPECT_EQ(reading.Message, "") << c.Name << ", pieces of " << piece;
+        EXPECT_EQ(reading.Records, c.Records) << c.Name << ", pieces of " << piece;
+      }
+    }
+    EXPECT_EQ(ReadHistoryText(c.Text), c.Records) << c.Name;
+  }
+}
+
+struct ErrorCase {
+  std::string Text;
+  std::uint64_t Line;
+  const char* Field;
+  std::string FailingLine;  // what ParseHistoryLine refuses with the same message
+};
+
+TEST(HistoryTextReader, AFailingLineNamesItsNumberAndFieldAfterTheRecordsBeforeIt) {
+  const std::string good = "18/08/2009 14:05:09 8712 8715\r\n";
+  const ErrorCase cases[] = {
+      {"", 1, "Date", ""},
+      {good + "\r\n", 2, "Date", ""},
+      {good + good + "18/08/20x9 14:05:09 8712 8715\n", 3, "Date", "18/08/20x9 14:05:09 8712 8715"},
+      {good + "18/08/2009 14:?5:09 8712 8715", 2, "Seconds", "18/08/2009 14:?5:09 8712 8715"},
+      {good + good + good + "18/08/2009 14:05:09 87?2 8715\r\n" + good, 4, "Value1",
+       "18/08/2009 14:05:09 87?2 8715"},
+      {good + "18/08/2009 14:05:09 8712 1.6666\n", 2, "Value2", "18/08/2009 14:05:09 8712 1.6666"},
+      {good + "18/08/2009 14:05:09 8712\x1A 8715\n", 2, "Value1", "18/08/2009 14:05:09 8712"},
+  };
+  for (const ErrorCase& c : cases) {
+    std::string message;
+    try {
+      ParseHistoryLine(c.FailingLine);
+    } catch (const EConvertError& error) {
+      message = error.Message();
+      ASSERT_TRUE(error.Field());
+      EXPECT_EQ(HistoryFieldName(*error.Field()), c.Field);
+      EXPECT_FALSE(error.Line());
+    }
+    ASSERT_NE(message, "") << c.FailingLine;
+    for (std::size_t piece : {0, 1, 2, 3, 5, 31, 32, 33}) {
+      const Reading reading = ReadInPieces(c.Text, piece, 2);
+      if (c.Text.empty()) {
+        // An empty text has no line at all.
+        EXPECT_EQ(reading.Message, "");
+        continue;
+      }
+      EXPECT_EQ(reading.Message, message) << c.Text;
+      EXPECT_EQ(reading.Line, c.Line) << c.Text << ", pieces of " << piece;
+      EXPECT_EQ(reading.Field, c.Field) << c.Text;
+      EXPECT_EQ(reading.Records, std::vector<HistoryRecord>(c.Line - 1, kFirst)) << c.Text;
+    }
+  }
+  EXPECT_EQ(ReadInPieces("18/08/2009 14:05:09 8712 ?\n", 0).Message,
+            "'?' is not a valid integer value");
+}
+
+TEST(HistoryTextReader, ReadsStraightIntoItsRoom) {
+  const std::string text = "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:10:41 8709 8712";
+  HistoryTextReader reader(1);
+  std::vector<HistoryRecord> records;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::span<char> room = reader.Room();
+    ASSERT_FALSE(room.empty());
+    // Three bytes at a time, however much room there is.
+    const std::size_t count = std::min<std::size_t>({room.size(), 3, text.size() - at});
+    text.copy(room.data(), count, at);
+    reader.Stored(count);
+    at += count;
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+      records.insert(records.end(), block.begin(), block.end());
+    }
+  }
+  reader.Finish();
+  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+    records.insert(records.end(), block.begin(), block.end());
+  }
+  EXPECT_EQ(records, (std::vector<HistoryRecord>{kFirst, kSecond}));
+  EXPECT_EQ(reader.RecordsRead(), 2u);
+}
+
+// korpack's own conversion of the text, in a fresh working directory: the records it wrote
+// and its error message.
+Reading ConvertWithKorpack(const std::string& text) {
+  TemporaryDirectory directory("history-text-reader");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory.Path());
+  Reading reading;
+  std::ofstream("mixed.asc", std::ios::binary) << text;
+  try {
+    ConvertTextFile("mixed.asc");
+  } catch (const EConvertError& error) {
+    reading.Message = error.Message();
+    reading.Line = error.Line().value_or(0);
+  }
+  FlushStandardOutput();
+  std::ifstream records("mixed.fxh", std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(records)),
+                                         std::istreambuf_iterator<char>());
+  reading.Records = DecodeHistoryRecords(bytes);
+  std::filesystem::current_path(before);
+  return reading;
+}
+
+TEST(HistoryTextReader, AgreesWithKorpackOnAMixedText) {
+  // Many lines, standard and not, of every line end, so that korpack's reads end inside lines.
+  std::string text;
+  for (int i = 0; i < 30000; ++i) {
+    text += "18/08/2009 14:05:09 8712 8715\r\n";
+    if (i % 7 == 0) text += "18-08-2009 14:10:41 $2205 8712\n";
+    if (i % 11 == 0) text += "19/08/2009 00:00:00 -2147483648 2147483647\r\r\n";
+  }
+  for (const std::string& tail :
+       {"19/08/2009 23:59:59 1 2"s, "19/08/2009 23:59:59 1 2\x1Atail\n"s,
+        "18/08/2009 14:05:09 8712 x\r\n18/08/2009 14:05:09 8712 8715\n"s}) {
+    const Reading korpack = ConvertWithKorpack(text + tail);
+    for (std::size_t piece : {0, 4093, 65536}) {
+      const Reading reading = ReadInPieces(text + tail, piece, 4096);
+      EXPECT_EQ(reading.Records, korpack.Records) << "pieces of " << piece;
+      EXPECT_EQ(reading.Message, korpack.Message);
+      EXPECT_EQ(reading.Line, korpack.Line);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace kor
