@@ -13,13 +13,12 @@
 #include <string>
 
 #include "Platform.h"
+#include "TemporaryDirectory.h"
 #include "WildcardMatch.h"
 
 namespace kor {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t kSize = 5 * kGiB;
@@ -27,13 +26,7 @@ const std::string kMarker = "the last 16 byte";
 
 class FileAccessPosix : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() / ("korlarge-" + std::to_string(getpid()));
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (directory_.Path() / name).string(); }
 
   // The file's position, as the system keeps it for the handle.
   static std::uint64_t PositionOf(FileHandle file) {
@@ -56,7 +49,7 @@ class FileAccessPosix : public ::testing::Test {
     CloseFile(file);
   }
 
-  fs::path directory_;
+  TemporaryDirectory directory_{"korlarge"};
 };
 
 TEST_F(FileAccessPosix, AFileOfFiveGibibytesKeepsItsSizeAndItsPositions) {

@@ -53,7 +53,8 @@ def main():
         suite.addTests(loader.loadTestsFromName("test_" + name))
     runner = unittest.TextTestRunner(verbosity=2 if options.verbose else 1)
     result = runner.run(suite)
-    failed = len(result.failures) + len(result.errors)
+    # A case counts once however many of its subtests failed.
+    failed = len({getattr(test, "test_case", test).id() for test, _ in result.failures + result.errors})
     passed = result.testsRun - failed - len(result.skipped)
     print(f"blackbox: {passed} passed, {failed} failed, {len(result.skipped)} skipped")
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1

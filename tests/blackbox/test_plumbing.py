@@ -216,7 +216,8 @@ class Plumbing(BlackBoxCase):
                 for name in inputs:
                     self.write(name, content)
                 self.write(outputs[1], b"earlier output")
-                command = ["strace", "--quiet=path-resolution", "-f", "-o", "/dev/null",
+                command = ["strace", "--quiet=attach,personality,path-resolution", "-f", "-o",
+                           "/dev/null",
                            "-P", inputs[1], "-e", "trace=openat",
                            "-e", "inject=openat:signal=SIGTERM"] + self.command(program, "f*")
                 completed = subprocess.run(command, cwd=self.dir, env=harness.base_env(),
