@@ -69,8 +69,7 @@ static void Pack(FILE* input) {
       exit(1);
     }
     unsigned char record[16];
-    PutLE(record, (Two(line + 6) * 100 + Two(line + 8)) * 10000 + Two(line + 3) * 100 +
-                      Two(line));
+    PutLE(record, (Two(line + 6) * 100 + Two(line + 8)) * 10000 + Two(line + 3) * 100 + Two(line));
     PutLE(record + 4, Two(line + 11) * 3600 + Two(line + 14) * 60 + Two(line + 17));
     const char* p = line + 20;
     PutLE(record + 8, Value(&p));

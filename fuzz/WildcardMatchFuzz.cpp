@@ -20,7 +20,7 @@ bool ReferenceMatch(std::string_view pattern, std::string_view name) {
     const char p = pattern[i - 1];
     for (std::size_t j = 0; j <= name.size(); ++j) {
       if (p == '*') {
-        matches[i][j] = matches[i - 1][j] || (j > 0 && matches[i][j - 1]);
+        matches[i][j] = static_cast<char>(matches[i - 1][j] || (j > 0 && matches[i][j - 1]));
       } else if (j > 0 && (p == '?' || p == name[j - 1])) {
         matches[i][j] = matches[i - 1][j - 1];
       }

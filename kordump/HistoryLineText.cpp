@@ -17,7 +17,8 @@ std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
       std::max(settings.AmDesignator.size(), settings.PmDesignator.size());
   // date (at most 10, as 48/74/-214; 13 are counted, three to spare), time (6 digits, 2
   // separators, a space, a designator), two values of at most 11, three spaces and CR LF.
-  return 13 + 6 + 2 * settings.Separator.size() + 1 + designator + 2 * 11 + 3 + 2;
+  return 13 + 6 + 2 * settings.Separator.size() + 1 + designator +
+         2 * DigitTexts::kLongestIntegerText + 3 + 2;
 }
 
 char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings) {

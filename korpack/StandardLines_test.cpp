@@ -78,7 +78,8 @@ TEST(StandardLines, ShortStandardLinesReaderTakesThemAndStopsBeforeAnyOther) {
       // The line three times, then a line that the fast reader does not take.
       std::string line = c.Line;
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::string repeated = line + "\r\n" + line + "\n" + line + "\r\n";
+      std::string repeated = line;
+      repeated.append("\r\n").append(line).append("\n").append(line).append("\r\n");
       const std::string text = InBuffer(repeated + "x", "");
       unsigned char records[4 * kHistoryRecordSize] = {};
       std::size_t count = 99;

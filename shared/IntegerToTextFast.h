@@ -32,7 +32,7 @@ inline constexpr std::size_t kLongestIntegerText = 11;
 template <bool Fast>
 inline char* AppendShortDigits(char* out, uint32_t n) {
   const char* text = kNumberTexts.Short[n];
-  const int count = text[7];
+  const int count = static_cast<unsigned char>(text[7]);
   if constexpr (Fast) {
     std::memcpy(out, text, 8);
   } else if (count == 1) {

@@ -29,10 +29,11 @@ TEST(TimeTextToSeconds, NamesTheFirstPartThatFails) {
       {"1:02:03", "1:"}, {"14:05", ""},         {"", ""},           {"14", ""},
       {"14:0", ""},      {"PM 02:05:09", "PM"}, {"14:0x:09", "0x"}, {"14:05:9 ", "9 "},
   };
-  for (const auto& [text, part] : cases) {
+  for (const auto& c : cases) {
+    const std::string& text = c.first;
     SCOPED_TRACE(text);
-    EXPECT_EQ(MessageOf<EConvertError>([&] { TimeTextToSeconds(text); }),
-              "'" + part + "' is not a valid integer value");
+    EXPECT_EQ(MessageOf<EConvertError>([&text] { TimeTextToSeconds(text); }),
+              "'" + c.second + "' is not a valid integer value");
   }
 }
 

@@ -53,7 +53,7 @@ struct PiecesCase {
 };
 
 TEST(WriteWholePieces, APipeGetsPiecesOfWholeUnitsNoLongerThanItsLimit) {
-  const std::string records(16 * 600, 'r');
+  const std::string records(std::size_t{16} * 600, 'r');
   const std::string lines = Repeat(kLine, 10);
   const std::string mixed = Repeat(kLine + kShortLine + kShortLine, 3);  // 69-byte groups
   const std::string longer = kLine + std::string(200, 'x') + "\r\n" + kLine;

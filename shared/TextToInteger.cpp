@@ -17,9 +17,9 @@ int HexDigitValue(unsigned char c) {
 
 }  // namespace
 
-bool TryTextToInteger(std::string_view whole, int32_t& value) {
+bool TryTextToInteger(std::string_view text, int32_t& value) {
   // Only the text before the first NUL counts.
-  const std::string_view text = whole.substr(0, whole.find('\0'));
+  text = text.substr(0, text.find('\0'));
   std::size_t pos = 0;
   const std::size_t end = text.size();
   while (pos < end && text[pos] == ' ') ++pos;
