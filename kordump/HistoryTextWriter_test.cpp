@@ -78,8 +78,10 @@ TEST(HistoryTextWriter, WritesTheProgramsLinesForDesignatorsOfAnyLength) {
 }
 
 TEST(HistoryTextWriter, RoundTripSettingsReadBackIntoTheSameRecords) {
+  constexpr int32_t kCount = 20000;
   std::vector<HistoryRecord> records;
-  for (int32_t i = 0; i < 20000; ++i) {
+  records.reserve(kCount);
+  for (int32_t i = 0; i < kCount; ++i) {
     records.push_back({10000101 + i * 37, i * 4 % 86400, INT32_MIN + i * 107374, INT32_MAX - i});
   }
   EXPECT_EQ(ReadHistoryText(WriteHistoryText(records, kRoundTripTimeTextSettings)), records);
