@@ -17,4 +17,6 @@ add_test(NAME example_against_install
                  "-DCXX=${CMAKE_CXX_COMPILER}"
                  "-DCXX_ID=${CMAKE_CXX_COMPILER_ID}"
                  "-DPKG_CONFIG=${KOR_PKG_CONFIG_PROGRAM}"
+                 "-DGZIP=${KOR_GZIP_PROGRAM}"
+                 "-DMAN_SOURCE_DIR=${PROJECT_SOURCE_DIR}/man"
                  -P "${PROJECT_SOURCE_DIR}/cmake/scripts/RunExampleAgainstInstall.cmake")

@@ -1,12 +1,28 @@
 # What `cmake --install` puts in place:
 #   bin/                      korpack, kordump                                  (Runtime)
-#   share/man/man1/           korpack.1, kordump.1                              (Runtime)
+#   share/man/man1/           korpack.1.gz, kordump.1.gz (korpack.1, kordump.1
+#                             where gzip is missing, and on Windows)            (Runtime)
+#   share/doc/korpack/        copyright, changelog.gz (not on Windows)          (Runtime)
+#   doc/                      korpack.txt, kordump.txt: the manual pages as
+#                             plain text with CR LF line ends (Windows only)    (Runtime)
 #   include/korpack/          the public headers                                (Development)
-#   lib/                      the static libraries                              (Development)
-#   lib/cmake/korpack/        the package for find_package(korpack)             (Development)
-#   lib/pkgconfig/korpack.pc  the same for pkg-config                           (Development)
+#   LIBDIR/                   the static libraries                              (Development)
+#   LIBDIR/cmake/korpack/     the package for find_package(korpack)             (Development)
+#   LIBDIR/pkgconfig/korpack.pc  the same for pkg-config                        (Development)
+# LIBDIR is lib/<multiarch triplet> (lib/x86_64-linux-gnu) on a Debian system, where the .deb
+# installs under /usr, and lib/ elsewhere.
 # Another CMake project links the one target korpack::history; programs built otherwise take
 # the flags from `pkg-config --cflags --libs korpack`.
+# On Debian, GNUInstallDirs gives the multiarch directory only for the prefix /usr, the one the
+# .deb installs under; a build configured for another prefix (the default /usr/local) would
+# pack its libraries into /usr/lib. The same directory is taken for every prefix, so the package
+# is right whatever the build was configured for; Debian's compiler, pkg-config and CMake search
+# lib/<triplet> under /usr/local and under the prefixes they are given as well.
+if(NOT DEFINED CMAKE_INSTALL_LIBDIR AND CMAKE_SYSTEM_NAME MATCHES "^(Linux|kFreeBSD|GNU)$"
+   AND NOT CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE AND EXISTS "/etc/debian_version")
+  set(CMAKE_INSTALL_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}"
+      CACHE PATH "Object code libraries (LIBDIR)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -14,8 +30,68 @@ set(KOR_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/korpack")
 
 install(TARGETS korpack kordump
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
-install(FILES "${PROJECT_SOURCE_DIR}/man/korpack.1" "${PROJECT_SOURCE_DIR}/man/kordump.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Runtime)
+
+# The manual pages and the documents a Debian package carries, made in the build tree:
+# compressed with gzip -9n (no name, no time stamp, so that the bytes depend on the text alone)
+# on POSIX, and rendered as plain text for a Windows user beside the roff pages on Windows.
+set(KOR_MANUAL_PAGES "${PROJECT_SOURCE_DIR}/man/korpack.1" "${PROJECT_SOURCE_DIR}/man/kordump.1")
+set(KOR_DOCUMENTS_DIR "${PROJECT_BINARY_DIR}/documents")
+set_property(GLOBAL PROPERTY KOR_DOCUMENTS)
+# kor_compressed(FILE VARIABLE): VARIABLE names FILE compressed into the build tree's documents
+# (FILE itself where gzip is missing), made by the target "documents".
+function(kor_compressed file variable)
+  if(NOT KOR_GZIP_PROGRAM)
+    set(${variable} "${file}" PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name "${file}" NAME)
+  set(compressed "${KOR_DOCUMENTS_DIR}/${name}.gz")
+  add_custom_command(
+    OUTPUT "${compressed}"
+    COMMAND ${CMAKE_COMMAND} "-DGZIP=${KOR_GZIP_PROGRAM}" "-DINPUT=${file}" "-DOUTPUT=${compressed}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/scripts/Compress.cmake"
+    DEPENDS "${file}" "${PROJECT_SOURCE_DIR}/cmake/scripts/Compress.cmake"
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY KOR_DOCUMENTS "${compressed}")
+  set(${variable} "${compressed}" PARENT_SCOPE)
+endfunction()
+if(WIN32)
+  install(FILES ${KOR_MANUAL_PAGES} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Runtime)
+  find_program(KOR_GROFF_PROGRAM groff)
+  find_program(KOR_MAN_PROGRAM man)
+  mark_as_advanced(KOR_GROFF_PROGRAM KOR_MAN_PROGRAM)
+  if(KOR_GROFF_PROGRAM OR KOR_MAN_PROGRAM)
+    foreach(page IN LISTS KOR_MANUAL_PAGES)
+      get_filename_component(name "${page}" NAME_WE)
+      set(text "${KOR_DOCUMENTS_DIR}/${name}.txt")
+      add_custom_command(
+        OUTPUT "${text}"
+        COMMAND ${CMAKE_COMMAND} "-DGROFF=${KOR_GROFF_PROGRAM}" "-DMAN=${KOR_MAN_PROGRAM}"
+                "-DPAGE=${page}" "-DOUTPUT=${text}"
+                -P "${PROJECT_SOURCE_DIR}/cmake/scripts/RenderManualPageText.cmake"
+        DEPENDS "${page}" "${PROJECT_SOURCE_DIR}/cmake/scripts/RenderManualPageText.cmake"
+        COMMENT "Rendering ${name}.1 as plain text"
+        VERBATIM)
+      set_property(GLOBAL APPEND PROPERTY KOR_DOCUMENTS "${text}")
+      install(FILES "${text}" DESTINATION doc COMPONENT Runtime)
+    endforeach()
+  else()
+    message(STATUS "neither groff nor man found: the manual pages are not rendered as text")
+  endif()
+else()
+  find_program(KOR_GZIP_PROGRAM gzip)
+  mark_as_advanced(KOR_GZIP_PROGRAM)
+  if(NOT KOR_GZIP_PROGRAM)
+    message(STATUS "gzip not found: the manual pages and the changelog are installed uncompressed")
+  endif()
+  set(pages)
+  foreach(page IN LISTS KOR_MANUAL_PAGES)
+    kor_compressed("${page}" page)
+    list(APPEND pages "${page}")
+  endforeach()
+  install(FILES ${pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Runtime)
+endif()
 
 # Installed headers include one another by their plain names from include/korpack/; a program
 # names them <korpack/Structs.h>, so that no generic name reaches its own include path.

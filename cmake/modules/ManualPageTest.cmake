@@ -25,3 +25,13 @@ if(NOT CMAKE_CROSSCOMPILING)
                      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/CheckManualPageTexts.cmake")
   endforeach()
 endif()
+
+# The test "manual_page_plain_texts": on Windows, the pages rendered as plain text for the
+# package are ASCII with CR LF line ends and keep every section.
+get_property(documents GLOBAL PROPERTY KOR_DOCUMENTS)
+list(FILTER documents INCLUDE REGEX "\\.txt$")
+if(WIN32 AND documents)
+  add_test(NAME manual_page_plain_texts
+           COMMAND ${CMAKE_COMMAND} "-DTEXTS=${documents}"
+                   -P "${PROJECT_SOURCE_DIR}/cmake/scripts/CheckPlainTextPages.cmake")
+endif()

@@ -40,4 +40,23 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
+# The documents every Debian package carries in /usr/share/doc/korpack/: the copyright, in the
+# machine-readable format, and the changelog (changelog.gz, the name a package that is its own
+# upstream gives it), for this version, dated when the build is configured (or at
+# SOURCE_DATE_EPOCH where that is set, for a build that is to be repeated byte for byte).
+if(NOT WIN32)
+  string(TIMESTAMP KOR_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/package/copyright.in"
+                 "${KOR_DOCUMENTS_DIR}/copyright" @ONLY)
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/package/changelog.in"
+                 "${KOR_DOCUMENTS_DIR}/changelog" @ONLY)
+  kor_compressed("${KOR_DOCUMENTS_DIR}/changelog" changelog)
+  install(FILES "${KOR_DOCUMENTS_DIR}/copyright" "${changelog}"
+          DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+endif()
+get_property(documents GLOBAL PROPERTY KOR_DOCUMENTS)
+if(documents)
+  add_custom_target(documents ALL DEPENDS ${documents})
+endif()
+
 include(CPack)

@@ -42,6 +42,33 @@ foreach(program korpack kordump)
   endif()
 endforeach()
 
+# The manual pages, compressed where gzip is at hand: each gives back its page, and its gzip
+# header holds neither a file name (flag byte 0) nor a time stamp.
+foreach(page korpack.1 kordump.1)
+  set(installedPage "${prefix}/share/man/man1/${page}")
+  if(GZIP)
+    set(installedPage "${installedPage}.gz")
+    if(NOT EXISTS "${installedPage}")
+      message(FATAL_ERROR "${installedPage} is not installed")
+    endif()
+    file(READ "${installedPage}" header LIMIT 8 HEX)
+    if(NOT header MATCHES "^1f8b080000000000$")
+      message(FATAL_ERROR "${installedPage}: gzip header ${header}, not one without name and time")
+    endif()
+    execute_process(COMMAND "${GZIP}" -dc "${installedPage}" OUTPUT_FILE "${WORK_DIR}/${page}"
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${installedPage} does not decompress (${result})")
+    endif()
+    set(installedPage "${WORK_DIR}/${page}")
+  endif()
+  file(READ "${MAN_SOURCE_DIR}/${page}" expectedPage HEX)
+  file(READ "${installedPage}" actualPage HEX)
+  if(NOT actualPage STREQUAL expectedPage)
+    message(FATAL_ERROR "the installed ${page} is not ${MAN_SOURCE_DIR}/${page}")
+  endif()
+endforeach()
+
 file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
 list(SORT installed)
 list(JOIN installed "\n  " installedText)
@@ -109,7 +136,8 @@ endif()
 check_example("${program}" find_package)
 
 # pkg-config: the compiler flags and libraries from korpack.pc, headers warned about as well.
-file(GLOB_RECURSE pcFile "${prefix}/*/pkgconfig/korpack.pc")
+file(GLOB_RECURSE pcFile "${prefix}/*.pc")
+list(FILTER pcFile INCLUDE REGEX "/pkgconfig/korpack\\.pc$")
 if(NOT pcFile)
   message(FATAL_ERROR "no korpack.pc installed")
 endif()
@@ -123,8 +151,12 @@ if(PKG_CONFIG AND CXX_ID MATCHES "GNU|Clang")
     message(FATAL_ERROR "pkg-config found no korpack:\n${err}")
   endif()
   message(STATUS "pkg-config --cflags --libs korpack: ${flags}")
+  # No language standard on the command line below: the one the headers need comes from Cflags.
+  if(NOT flags MATCHES "(^| )-std=c\\+\\+20( |$)")
+    message(FATAL_ERROR "korpack.pc gives no -std=c++20: ${flags}")
+  endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  run("${CXX}" -std=c++20 -Wall -Wextra -Wpedantic -Werror -O2
+  run("${CXX}" -Wall -Wextra -Wpedantic -Werror -O2
       "${EXAMPLE_SOURCE_DIR}/WriteAndReadHistory.cpp" ${flags}
       -o "${WORK_DIR}/write_and_read_history-pkg-config")
   check_example("${WORK_DIR}/write_and_read_history-pkg-config" pkg-config)
