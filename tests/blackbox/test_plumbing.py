@@ -15,8 +15,8 @@ import subprocess
 import time
 
 import harness
-from harness import REPORT_PATTERN, BlackBoxCase, blocked_in_pipe, file_position, progress, size_of, \
-    wait_until
+from harness import REPORT_PATTERN, BlackBoxCase, blocked_in_pipe, file_position, progress, read_pipe, \
+    size_of, wait_until
 
 DEADLINE = 30
 
@@ -123,13 +123,8 @@ class Plumbing(BlackBoxCase):
                                                   timeout=DEADLINE)
                     finally:
                         os.close(writer)
-                    got = b""
                     # Every writer is gone: the reads give what the FIFO holds, then the end.
-                    while True:
-                        piece = os.read(reader, 65536)
-                        if not piece:
-                            break
-                        got += piece
+                    got = read_pipe(reader, "what the FIFO holds")
                 finally:
                     os.close(reader)
                 self.assertReport(result, program, "EInOutError", "I/O error 32.")
@@ -232,12 +227,7 @@ class Plumbing(BlackBoxCase):
                 with open(self.path("t.asc"), "r+b") as text:
                     text.truncate(0)
                     text.write(new)
-                received = b""
-                while True:
-                    piece = os.read(records, 65536)
-                    if not piece:
-                        break
-                    received += piece
+                received = read_pipe(records, "the records, up to the end of the run")
             finally:
                 os.close(records)
             result = self.finish(process)

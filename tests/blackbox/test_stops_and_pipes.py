@@ -14,7 +14,7 @@ import subprocess
 import threading
 
 import harness
-from harness import BlackBoxCase, blocked_in_pipe, history, progress, wait_until
+from harness import BlackBoxCase, blocked_in_pipe, history, progress, read_pipe, wait_until
 
 BOUND = 30  # seconds any one wait may take before the case fails
 
@@ -48,13 +48,10 @@ def full_pipe():
 
 def read_all(fd):
     """Everything the pipe or FIFO still carries, up to its end; closes it."""
-    chunks = []
-    with os.fdopen(fd, "rb", buffering=0) as source:
-        while True:
-            chunk = source.read(1 << 16)
-            if not chunk:
-                return b"".join(chunks)
-            chunks.append(chunk)
+    try:
+        return read_pipe(fd, "the rest of what the pipe carries")
+    finally:
+        os.close(fd)
 
 
 class StopsAndPipes(BlackBoxCase):

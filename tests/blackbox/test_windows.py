@@ -83,9 +83,9 @@ class Search(WindowsCase):
             self.write(os.path.join("data", name), LINE)
         before = sorted(os.listdir(self.path("data")))
         for program in ("korpack", "kordump"):
-            for specification in ("data\\.", "data\\..", "data/.", "."):
-                with self.subTest(program=program, specification=specification):
-                    result = self.run_program(program, specification)
+            for pattern in ("data\\.", "data\\..", "data/.", "."):
+                with self.subTest(program=program, pattern=pattern):
+                    result = self.run_program(program, pattern)
                     self.assertReport(result, program, "EInOutError", "File access denied.")
         self.assertEqual(sorted(os.listdir(self.dir)), ["data"])
         self.assertEqual(sorted(os.listdir(self.path("data"))), before)
