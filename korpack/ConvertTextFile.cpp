@@ -1,10 +1,13 @@
 #include "ConvertTextFile.h"
 
+#include <bit>
 #include <span>
+#include <vector>
 
 #include "ConverterErrors.h"
 #include "FileNameRules.h"
-#include "HistoryLineConversion.h"
+#include "HistoryRecordBytes.h"
+#include "HistoryTextReader.h"
 #include "OutputFile.h"
 #include "Platform.h"
 #include "ProgressLine.h"
@@ -12,7 +15,6 @@
 #include "ScopedFile.h"
 #include "StandardOutput.h"
 #include "Structs.h"
-#include "TextLineReader.h"
 
 namespace kor {
 
@@ -33,56 +35,56 @@ struct RecordFileWriter {
   std::size_t PipeLimit = 0;
 };
 
-// Writes the records the block holds and empties it. A stop is not looked at here, so that
-// where a failure already ends the run, a stop requested meanwhile does not take the place of
-// its report.
-void WriteRecords(RecordFileWriter& output, RecordBlock& block) {
-  const std::size_t size = block.Count * kHistoryRecordSize;
-  EmptyRecordBlock(block);
-  if (size == 0) return;
+// Writes a block of records. A stop is not looked at here, so that where a failure already
+// ends the run, a stop requested meanwhile does not take the place of its report.
+void WriteRecords(RecordFileWriter& output, std::span<const HistoryRecord> records) {
+  if (records.empty()) return;
+  std::vector<unsigned char> encoded;
+  const char* bytes = reinterpret_cast<const char*>(records.data());
+  if constexpr (std::endian::native != std::endian::little) {
+    encoded = EncodeHistoryRecords(records);
+    bytes = reinterpret_cast<const char*>(encoded.data());
+  }
   const WriteOutcome outcome =
-      AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(block.Data()), size,
+      AppendWholeUnits(output.File, output.Size, bytes, records.size() * kHistoryRecordSize,
                        WholeRecords, output.PipeLimit);
   // A write that stores only part of a record leaves none of it; it stands as "Disk full".
   if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }
 
-// Converts the lines of the bytes stored, writing the block each time it fills, until the
-// reader needs more bytes or the input ended.
-ConversionStep ConvertStoredLines(TextLineReader& reader, RecordBlock& block,
-                                  RecordFileWriter& output) {
-  for (;;) {
-    const ConversionStep step = ConvertHistoryLines(reader, block);
-    if (step != ConversionStep::BlockFull) return step;
+// Writes the records of every line the reader can convert now, block by block, with a look at
+// a stop after each write. The records of the lines before a failing one leave before its
+// failure is raised.
+void WriteConvertedLines(HistoryTextReader& reader, RecordFileWriter& output) {
+  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
     WriteRecords(output, block);
     StopIfRequested();
   }
 }
 
-void ConvertLines(FileHandle input, const FileVersion& inputAtOpen, TextLineReader& reader,
-                  RecordBlock& block, RecordFileWriter& output) {
-  for (;;) {
-    // The records converted so far leave before the input is read again, since a read of a
-    // pipe or a terminal may wait: another process then sees the records of the lines sent
-    // so far, and a stop meanwhile loses none of them.
-    WriteRecords(output, block);
-    // A stop is looked at here, after each write and each read.
+void ConvertLines(FileHandle input, const FileVersion& inputAtOpen, HistoryTextReader& reader,
+                  RecordFileWriter& output) {
+  // The records converted from one read all leave before the input is read again, since a
+  // read of a pipe or a terminal may wait: another process then sees the records of the lines
+  // sent so far, and a stop meanwhile loses none of them. A stop is looked at after each write
+  // and each read.
+  while (!reader.EndSeen()) {
     StopIfRequested();
-    const std::span<char> room = TextRoom(reader);
-    TextStored(reader, ReadFromFile(input, room.data(), room.size()));
+    const std::span<char> room = reader.Room();
+    const std::size_t count = ReadFromFile(input, room.data(), room.size());
+    if (count == 0) break;
+    reader.Stored(count);
     StopIfRequested();
-    if (ConvertStoredLines(reader, block, output) != ConversionStep::NeedsBytes) break;
+    WriteConvertedLines(reader, output);
   }
-  // The end of the data or a Ctrl-Z. A file that another process changed while it was read
-  // gives records of neither its old nor its new text; the line that the end closes would be
-  // one of them. The records of the lines before it leave first, so that a failure to write
-  // them is the one reported.
-  WriteRecords(output, block);
+  // The end of the data or a Ctrl-Z; the records of every line before the last are written.
+  // A file that another process changed while it was read gives records of neither its old
+  // nor its new text; the line that the end closes would be one of them.
   if (inputAtOpen.Regular && FileVersionOf(input) != inputAtOpen) {
     RaiseInOutError(InOutCode::kSharingViolation);
   }
-  ConvertStoredLines(reader, block, output);
-  WriteRecords(output, block);
+  reader.Finish();
+  WriteConvertedLines(reader, output);
   StopIfRequested();
 }
 
@@ -103,16 +105,10 @@ void ConvertTextFile(const std::string& name) {
   records.File = output.Handle;
   // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
   records.PipeLimit = PipeWriteLimit(output.Handle);
-  RecordBlock block(kRecordsPerWrite);
-  TextLineReader reader;
-  try {
-    ConvertLines(input.Handle, inputAtOpen, reader, block, records);
-  } catch (...) {
-    // A failure or a stop: every record of the lines before that point reaches the file
-    // first. The failing line, or the one being read, has left none.
-    WriteRecords(records, block);
-    throw;
-  }
+  // A failure or a stop finds every record of the lines before that point in the file; the
+  // failing line, or the one being read, has left none.
+  HistoryTextReader reader(kRecordsPerWrite);
+  ConvertLines(input.Handle, inputAtOpen, reader, records);
   input.Close();
   output.Close();
 }

@@ -19,6 +19,7 @@ struct HistoryTextReader::State {
   std::string_view Fed;        // bytes handed over and not yet stored in the reader
   bool Finished = false;       // Finish was called
   bool EndStored = false;      // the end of the data was given to the reader
+  bool EndSeen = false;        // the end of the text was reached: only its last line is left
   bool Ended = false;          // every line is converted
   std::exception_ptr Failure;  // the failing line's error, raised by every later call
 };
@@ -57,10 +58,14 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
   EmptyRecordBlock(block);
   try {
     while (!state.Ended) {
+      // The line that the end of the text closes waits for Finish.
+      if (state.EndSeen && !state.Finished) break;
       const ConversionStep step = ConvertHistoryLines(state.Reader, block);
       if (step == ConversionStep::BlockFull) break;
       if (step == ConversionStep::Ended) {
         state.Ended = true;
+      } else if (step == ConversionStep::InputEnded) {
+        state.EndSeen = true;
       } else if (step == ConversionStep::NeedsBytes) {
         // The start of a line the borrowed bytes leave is kept; the caller's bytes may go.
         ReturnBorrowedText(state.Reader);
@@ -86,7 +91,6 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
           break;
         }
       }
-      // InputEnded: the line that the end closes comes next.
     }
   } catch (const EConvertError&) {
     state.Failure = std::current_exception();
@@ -103,6 +107,8 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
   }
   return {block.Records.get(), block.Count};
 }
+
+bool HistoryTextReader::EndSeen() const { return state_->EndSeen; }
 
 bool HistoryTextReader::Ended() const { return state_->Ended; }
 

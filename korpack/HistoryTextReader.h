@@ -57,11 +57,17 @@ class HistoryTextReader {
   void Finish();
 
   // The records of the next lines, in order; valid until the next call. An empty block: every
-  // line of the bytes handed over is read (feed more, or Finish), or the text has ended.
+  // line of the bytes handed over is read (feed more, or Finish), or the text has ended. The
+  // text's last line, the one its end closes (the end of the data or a Ctrl-Z), comes only
+  // after Finish, so that a caller can look at its source once more before that line counts.
   // A line that fails raises its EConvertError, with the message korpack reports and with
   // Line() (1-based) and Field() set; the records of the lines before it are all handed back
   // first, and every later call raises the same error again.
   std::span<const HistoryRecord> Next();
+
+  // True once Next has reached the end of the text (the end of the data after Finish, or a
+  // Ctrl-Z): no more bytes are needed, and only the line that the end closes is left.
+  bool EndSeen() const;
 
   // True once the text has ended (Finish, or a Ctrl-Z) and Next has handed back its last
   // records.

@@ -184,6 +184,30 @@ TEST(HistoryTextReader, ReadsStraightIntoItsRoom) {
   EXPECT_EQ(reader.RecordsRead(), 2u);
 }
 
+TEST(HistoryTextReader, HoldsTheLastLineUntilFinish) {
+  // Whether the text ends at a Ctrl-Z or at the end of the data, the line that the end closes
+  // comes only after Finish; before it, every other line's record is handed back.
+  for (const std::string& text :
+       {"18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712\x1Arest"s,
+        "18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712"s}) {
+    HistoryTextReader reader;
+    reader.Feed(text);
+    const auto first = reader.Next();
+    EXPECT_EQ(std::vector<HistoryRecord>(first.begin(), first.end()),
+              std::vector<HistoryRecord>{kFirst});
+    EXPECT_TRUE(reader.Next().empty());
+    EXPECT_EQ(reader.EndSeen(), text.find('\x1A') != std::string::npos);
+    EXPECT_FALSE(reader.Ended());
+    reader.Finish();
+    const auto last = reader.Next();
+    EXPECT_EQ(std::vector<HistoryRecord>(last.begin(), last.end()),
+              std::vector<HistoryRecord>{kSecond});
+    EXPECT_TRUE(reader.Next().empty());
+    EXPECT_TRUE(reader.EndSeen());
+    EXPECT_TRUE(reader.Ended());
+  }
+}
+
 // korpack's own conversion of the text, in a fresh working directory: the records it wrote
 // and its error message.
 Reading ConvertWithKorpack(const std::string& text) {
