@@ -98,6 +98,7 @@ void HistoryTextWriter::Write(std::span<const HistoryRecord> records) {
         return record.Seconds < 0 || record.Seconds > 86399;
       });
       error.SetRecord(start + static_cast<std::size_t>(refused - run.begin()));
+      error.SetField(HistoryField::Seconds);
       throw;
     }
     state.Size = static_cast<std::size_t>(out - begin);

@@ -36,7 +36,8 @@ class HistoryTextWriter {
 
   // Appends the lines of `records` to the text. A Seconds count outside 0 to 86399 raises
   // EConvertError "Invalid argument to time encode" with Record() set to its 0-based index in
-  // `records`; the text then ends with exactly the complete lines of the records before it.
+  // `records` and Field() to Seconds; the text then ends with exactly the complete lines of the
+  // records before it.
   void Write(std::span<const HistoryRecord> records);
 
   // The lines written so far; valid until the next Write, Clear or Take.

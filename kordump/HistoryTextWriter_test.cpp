@@ -105,6 +105,7 @@ TEST(HistoryTextWriter, ARefusedSecondsCountNamesItsRecordAndLeavesTheLinesBefor
       } catch (const EConvertError& error) {
         EXPECT_EQ(error.Message(), "Invalid argument to time encode");
         EXPECT_EQ(error.Record(), c.Refused);
+        EXPECT_EQ(error.Field(), HistoryField::Seconds);
       }
       std::string expected;
       for (std::size_t i = 0; i <= c.Refused; ++i) expected += LineOf(kFirst, settings);

@@ -39,6 +39,15 @@ if(KOR_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
+# The Python module, where it is built, needs its interpreter; numpy is recommended, since only
+# the module needs it (its import says so where it is missing).
+if(KOR_PYTHON_PACKAGE_DEPENDS)
+  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ")
+  endif()
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS "${KOR_PYTHON_PACKAGE_DEPENDS}")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${KOR_PYTHON_PACKAGE_RECOMMENDS}")
+endif()
 
 # The documents every Debian package carries in /usr/share/doc/korpack/: the copyright, in the
 # machine-readable format, and the changelog (changelog.gz, the name a package that is its own

@@ -1,0 +1,170 @@
+#include "HistoryTextFunctions.h"
+
+#include <algorithm>
+#include <clocale>
+#include <optional>
+#include <vector>
+
+#include "ConverterErrors.h"
+#include "FileNameArgument.h"
+#include "HistoryTextReader.h"
+#include "HistoryTextWriter.h"
+#include "MyTime.h"
+#include "OutputFile.h"
+#include "Platform.h"
+#include "PythonErrors.h"
+#include "RecordArray.h"
+#include "ScopedFile.h"
+
+namespace kor::python {
+
+namespace py = pybind11;
+
+namespace {
+
+// The records that one Write of the writer takes, and so the lines of one write to the file.
+constexpr std::size_t kRecordsPerWrite = 4096;
+
+// A contiguous buffer of the caller's, held while it is read.
+class HeldBuffer {
+ public:
+  explicit HeldBuffer(const py::handle& source) {
+    if (PyObject_GetBuffer(source.ptr(), &view_, PyBUF_SIMPLE) != 0) {
+      throw py::error_already_set();
+    }
+  }
+  HeldBuffer(const HeldBuffer&) = delete;
+  HeldBuffer& operator=(const HeldBuffer&) = delete;
+  ~HeldBuffer() { PyBuffer_Release(&view_); }
+
+  std::string_view Bytes() const {
+    return {static_cast<const char*>(view_.buf), static_cast<std::size_t>(view_.len)};
+  }
+
+ private:
+  Py_buffer view_{};
+};
+
+void TakeRecords(HistoryTextReader& reader, RecordStore& store) {
+  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) store.Append(block);
+}
+
+void ReadHistoryTextFile(const std::string& name, RecordStore& store) {
+  ScopedFile file(OpenInputFile(name, FileUse::TextInput));
+  const FileVersion atOpen = FileVersionOf(file.Handle);
+  HistoryTextReader reader;
+  while (!reader.EndSeen()) {
+    const std::span<char> room = reader.Room();
+    const std::size_t count = ReadFromFile(file.Handle, room.data(), room.size());
+    if (count == 0) break;
+    reader.Stored(count);
+    TakeRecords(reader, store);
+  }
+  // A file that another process changed while it was read gives records of neither its old
+  // nor its new text; the reader's last line waits until that is known.
+  if (atOpen.Regular && FileVersionOf(file.Handle) != atOpen) {
+    RaiseInOutError(InOutCode::kSharingViolation);
+  }
+  reader.Finish();
+  TakeRecords(reader, store);
+  file.Close();
+}
+
+// The user's locale settings, read as kordump reads them. Reading them makes the locale of the
+// environment the process's LC_TIME; the interpreter's own is put back afterwards, so that a
+// call here changes nothing else in the process.
+TimeTextSettings LocaleSettings() {
+  const char* current = std::setlocale(LC_TIME, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  TimeTextSettings settings = UserLocaleTimeTextSettings();
+  std::setlocale(LC_TIME, saved.c_str());
+  return settings;
+}
+
+void WriteText(FileHandle file, std::uint64_t& fileSize, std::size_t pipeLimit,
+               std::string_view text) {
+  const WriteOutcome outcome =
+      AppendWholeUnits(file, fileSize, text.data(), text.size(), WholeLines, pipeLimit);
+  if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
+}
+
+}  // namespace
+
+py::array ReadHistoryTextSource(const py::handle& source) {
+  RecordStore store;
+  try {
+    if (PyObject_CheckBuffer(source.ptr()) != 0) {
+      const HeldBuffer text(source);
+      const py::gil_scoped_release unlocked;
+      HistoryTextReader reader;
+      reader.Feed(text.Bytes());
+      reader.Finish();
+      TakeRecords(reader, store);
+    } else {
+      const std::string name = FileNameArgument(source);
+      try {
+        const py::gil_scoped_release unlocked;
+        ReadHistoryTextFile(name, store);
+      } catch (const EInOutError& error) {
+        ThrowFileError(error, source);
+      }
+    }
+  } catch (const EConvertError& error) {
+    ThrowConvertError(error, error.Message());
+  }
+  return store.Take();
+}
+
+void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
+                          const std::string& timeFormat) {
+  TimeTextSettings settings;
+  if (timeFormat == kRoundTripTimeFormat) {
+    settings = kRoundTripTimeTextSettings;
+  } else if (timeFormat == kLocaleTimeFormat) {
+    settings = LocaleSettings();
+  } else {
+    throw py::value_error("time_format must be \"round-trip\" or \"locale\", not \"" + timeFormat +
+                          "\"");
+  }
+  const RecordArrayView view(records);
+  const std::string name = FileNameArgument(path);
+  std::optional<EConvertError> refused;
+  std::size_t refusedIndex = 0;
+  try {
+    const py::gil_scoped_release unlocked;
+    HistoryTextWriter writer(settings);
+    ScopedFile file(CreateOutputFile(name, FileUse::TextOutput, kNoFile));
+    const std::size_t pipeLimit = PipeWriteLimit(file.Handle);
+    std::uint64_t fileSize = 0;
+    std::vector<HistoryRecord> piece(std::min(view.Size(), kRecordsPerWrite));
+    for (std::size_t first = 0; first < view.Size(); first += piece.size()) {
+      const std::span<HistoryRecord> part =
+          std::span(piece).first(std::min(piece.size(), view.Size() - first));
+      view.Copy(first, part);
+      try {
+        writer.Write(part);
+      } catch (const EConvertError& error) {
+        // The complete lines before the refused record are the file's last.
+        refused = error;
+        refusedIndex = first + error.Record().value_or(0);
+        WriteText(file.Handle, fileSize, pipeLimit, writer.Text());
+        break;
+      }
+      WriteText(file.Handle, fileSize, pipeLimit, writer.Text());
+      writer.Clear();
+    }
+    file.Close();
+  } catch (const EInOutError& error) {
+    ThrowFileError(error, path);
+  } catch (const EConvertError& error) {
+    // Settings the writer refuses: a locale whose time separator is longer than a character.
+    ThrowConvertError(error, error.Message());
+  }
+  if (refused) {
+    refused->SetRecord(refusedIndex);
+    ThrowConvertError(*refused,
+                      "record " + std::to_string(refusedIndex) + ": " + refused->Message());
+  }
+}
+
+}  // namespace kor::python

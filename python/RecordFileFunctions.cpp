@@ -1,0 +1,80 @@
+#include "RecordFileFunctions.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ConverterErrors.h"
+#include "FileNameArgument.h"
+#include "HistoryRecordBytes.h"
+#include "OutputFile.h"
+#include "Platform.h"
+#include "PythonErrors.h"
+#include "RecordArray.h"
+#include "ScopedFile.h"
+
+namespace kor::python {
+
+namespace py = pybind11;
+
+namespace {
+
+// What one read of a file of unknown size asks for, and the records that one write carries.
+constexpr std::size_t kReadPiece = std::size_t{1024} * 1024;
+constexpr std::size_t kRecordsPerWrite = 4096;
+
+}  // namespace
+
+py::array ReadRecordFile(const py::handle& path) {
+  const std::string name = FileNameArgument(path);
+  RecordStore store;
+  try {
+    const py::gil_scoped_release unlocked;
+    ScopedFile file(OpenInputFile(name, FileUse::RecordInput));
+    // A regular file is read whole into room of its size; a pipe or a device in pieces.
+    const FileVersion version = FileVersionOf(file.Handle);
+    std::uint64_t stored = 0;
+    for (;;) {
+      const std::size_t wanted = version.Regular && version.Size > stored
+                                     ? static_cast<std::size_t>(version.Size - stored) + 1
+                                     : kReadPiece;
+      const std::span<unsigned char> room = store.Room(wanted);
+      const std::size_t count =
+          ReadFromFile(file.Handle, reinterpret_cast<char*>(room.data()), room.size());
+      if (count == 0) break;
+      store.Stored(count);
+      stored += count;
+    }
+    file.Close();
+  } catch (const EInOutError& error) {
+    ThrowFileError(error, path);
+  }
+  return store.Take();
+}
+
+void WriteRecordFile(const py::handle& path, const py::handle& records) {
+  const RecordArrayView view(records);
+  const std::string name = FileNameArgument(path);
+  try {
+    const py::gil_scoped_release unlocked;
+    ScopedFile file(CreateOutputFile(name, FileUse::RecordOutput, kNoFile));
+    const std::size_t pipeLimit = PipeWriteLimit(file.Handle);
+    std::uint64_t fileSize = 0;
+    std::vector<HistoryRecord> piece(std::min(view.Size(), kRecordsPerWrite));
+    std::vector<unsigned char> bytes(piece.size() * kHistoryRecordSize);
+    for (std::size_t first = 0; first < view.Size(); first += piece.size()) {
+      const std::span<HistoryRecord> part =
+          std::span(piece).first(std::min(piece.size(), view.Size() - first));
+      view.Copy(first, part);
+      const std::size_t size = EncodeHistoryRecords(part, bytes) * kHistoryRecordSize;
+      const WriteOutcome outcome =
+          AppendWholeUnits(file.Handle, fileSize, reinterpret_cast<const char*>(bytes.data()), size,
+                           WholeRecords, pipeLimit);
+      if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
+    }
+    file.Close();
+  } catch (const EInOutError& error) {
+    ThrowFileError(error, path);
+  }
+}
+
+}  // namespace kor::python
