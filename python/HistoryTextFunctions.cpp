@@ -7,6 +7,7 @@
 
 #include "ConverterErrors.h"
 #include "FileNameArgument.h"
+#include "HistoryRecordBytes.h"
 #include "HistoryTextReader.h"
 #include "HistoryTextWriter.h"
 #include "MyTime.h"
@@ -45,6 +46,17 @@ class HeldBuffer {
   Py_buffer view_{};
 };
 
+// A line that converts takes about 20 bytes at least (a date and a time of eight characters
+// each, two values and the spaces between), so room for a text of n bytes' n / 20 records is
+// taken at once: pages that are never written cost nothing, and the store need not grow (and
+// copy) as the records come. Where there are more, or beyond 1 GiB of records, it grows then.
+void ReserveForText(RecordStore& store, std::uint64_t textSize) {
+  constexpr std::uint64_t kShortestLine = 20;
+  constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 30;
+  store.Reserve(static_cast<std::size_t>(
+      std::min((textSize / kShortestLine + 1) * kHistoryRecordSize, kMostReserved)));
+}
+
 void TakeRecords(HistoryTextReader& reader, RecordStore& store) {
   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) store.Append(block);
 }
@@ -52,6 +64,7 @@ void TakeRecords(HistoryTextReader& reader, RecordStore& store) {
 void ReadHistoryTextFile(const std::string& name, RecordStore& store) {
   ScopedFile file(OpenInputFile(name, FileUse::TextInput));
   const FileVersion atOpen = FileVersionOf(file.Handle);
+  if (atOpen.Regular) ReserveForText(store, atOpen.Size);
   HistoryTextReader reader;
   while (!reader.EndSeen()) {
     const std::span<char> room = reader.Room();
@@ -96,6 +109,7 @@ py::array ReadHistoryTextSource(const py::handle& source) {
     if (PyObject_CheckBuffer(source.ptr()) != 0) {
       const HeldBuffer text(source);
       const py::gil_scoped_release unlocked;
+      ReserveForText(store, text.Bytes().size());
       HistoryTextReader reader;
       reader.Feed(text.Bytes());
       reader.Finish();

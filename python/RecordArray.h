@@ -29,6 +29,10 @@ class RecordStore {
   RecordStore& operator=(const RecordStore&) = delete;
   ~RecordStore();
 
+  // Takes room for `byteCount` bytes of records at once, where their number can be foreseen,
+  // so that the store does not grow (and copy) as they come.
+  void Reserve(std::size_t byteCount);
+
   // Appends the records of a block.
   void Append(std::span<const HistoryRecord> records);
 
@@ -42,8 +46,6 @@ class RecordStore {
   pybind11::array Take();
 
  private:
-  void Reserve(std::size_t byteCount);
-
   unsigned char* bytes_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
