@@ -10,7 +10,6 @@
  * text is the count of its line feeds, which no converter can do without. What korpack spends
  * beyond this program is its own work: reading the fields and forming the records.
  */
-#define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -113,8 +112,9 @@ int main(int argc, char** argv) {
     const size_t lines = CountLineFeeds(buffer + kept, (size_t)got);
     WriteRecords(output, lines);
     if (lines != 0) carried = 0;
-    const char* const lastLineFeed = memrchr(buffer, '\n', end);
-    const size_t start = lastLineFeed == NULL ? 0 : (size_t)(lastLineFeed - buffer) + 1;
+    /* The bytes after the last line feed: a line's length at most, as a rule. */
+    size_t start = end;
+    while (start != 0 && buffer[start - 1] != '\n') --start;
     kept = end - start;
     if (kept == kTextReadSize) {
       /* A full buffer without a line end: korpack keeps the line aside and reads on. */
