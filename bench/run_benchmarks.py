@@ -206,6 +206,13 @@ def ratio(a, b):
     return a / b if b > 0 else float("inf")
 
 
+def paired_ratio(this, other, cost=lambda run: run.cpu):
+    """The median over the rounds of `this`'s cost against `other`'s in the same round: run one
+    after the other, both meet the same load of a shared machine, which moves from round to
+    round more than a change of a few percent would."""
+    return statistics.median(ratio(cost(a), cost(b)) for a, b in zip(this.runs, other.runs))
+
+
 def print_table(title, rows, reference):
     print(f"\n{title}")
     print(f"  {'contender':<44} {'CPU s':>8} {'user s':>8} {'sys s':>8} {'wall s':>8} {'peak RSS':>10} "
@@ -334,7 +341,6 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     dump_floor = Contender("floor of kordump (its reads and writes)",
                            [floors["dump_floor"], "ticks.fxh", "floor.asc"], dump_dir,
                            output=os.path.join(dump_dir, "floor.asc"))
-    whole = [wc, cat, dd_text, dd_text_file, dd_records, dd_records_file, pack_floor, pack, dump_floor, dump]
     compared = []
     if options.compare:
         # The other build's programs on the same files, each in a directory of its own.
@@ -349,7 +355,9 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
                       other_pack_dir, output=os.path.join(other_pack_dir, "ticks.fxh"), env=env),
             Contender("kordump of --compare", [tool(options.compare, "kordump", "kordump"), "ticks.fxh"],
                       other_dump_dir, output=os.path.join(other_dump_dir, "ticks.asc"), env=env)]
-        whole += compared
+    # Each program runs next to its floor and to the other build's program.
+    whole = ([wc, cat, dd_text, dd_text_file, dd_records, dd_records_file, pack_floor, pack] + compared[:1]
+             + [dump_floor, dump] + compared[1:])
     interleave(whole, options.repeat)
     check_identical("kordump's text and the generated text",
                     [dumped, text, text_copy] + [c.output for c in compared if c.name.startswith("kordump")])
@@ -363,14 +371,16 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     os.remove(text_copy)
     os.remove(records_copy)
     print_table(f"Whole history ({options.lines:,} lines), ratios to wc -l", whole, wc)
+    print("  ratios below: medians of the ratios of the runs in the same round")
     for program, floor in zip([pack, dump] + compared, [pack_floor, dump_floor] * 2):
-        print(f"  {program.name} against its floor: CPU {ratio(program.cpu, floor.cpu):.3f}x, "
+        print(f"  {program.name} against its floor: CPU {paired_ratio(program, floor):.3f}x, "
               f"user {program.user:.3f} s against {floor.user:.3f} s, "
               f"system {program.system:.3f} s against {floor.system:.3f} s")
     for this, other in zip((pack, dump), compared):
-        print(f"  {this.name} against {other.name}: CPU {ratio(this.cpu, other.cpu):.3f}x, "
-              f"user {ratio(this.user, other.user):.3f}x, system {ratio(this.system, other.system):.3f}x, "
-              f"wall {ratio(this.wall, other.wall):.3f}x")
+        print(f"  {this.name} against {other.name}: CPU {paired_ratio(this, other):.3f}x, "
+              f"user {paired_ratio(this, other, lambda run: run.user):.3f}x, "
+              f"system {paired_ratio(this, other, lambda run: run.system):.3f}x, "
+              f"wall {paired_ratio(this, other, lambda run: run.wall):.3f}x")
 
     # --- Slice: against the yardsticks --------------------------------------------------------
     yard = os.path.join(work, "yard")
@@ -452,7 +462,6 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
                            prepare=removing(small, ".fxh"))
     small_dump = Contender(f"kordump '*.fxh' over {count:,} files", [kordump, "*.fxh"], small_records, env=env,
                            prepare=removing(small_records, ".asc"))
-    small_rounds = [small_cat, small_cat_file, small_cat_records, small_pack, small_dump]
     small_compared = []
     if options.compare:
         other_pack_dir = os.path.join(work, "small-compare-pack")
@@ -468,7 +477,8 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
             Contender(f"kordump of --compare over {count:,} files",
                       [tool(options.compare, "kordump", "kordump"), "*.fxh"], other_dump_dir, env=env,
                       prepare=removing(other_dump_dir, ".asc"))]
-        small_rounds += small_compared
+    small_rounds = ([small_cat, small_cat_file, small_cat_records, small_pack] + small_compared[:1] + [small_dump]
+                    + small_compared[1:])
     interleave(small_rounds, max(options.repeat, 5))
     small_whole_text = os.path.join(work, "small-whole.asc")
     small_whole = os.path.join(work, "small-whole.fxh")
@@ -484,8 +494,8 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     print_table("Many small files (100 lines each), ratios to cat over the texts > /dev/null",
                 small_rounds, small_cat)
     for this, other in zip((small_pack, small_dump), small_compared):
-        print(f"  {this.name[:7]} against {other.name[:20]}: CPU {ratio(this.cpu, other.cpu):.3f}x, "
-              f"wall {ratio(this.wall, other.wall):.3f}x")
+        print(f"  {this.name[:7]} against {other.name[:20]} (medians of the rounds' ratios): "
+              f"CPU {paired_ratio(this, other):.3f}x, wall {paired_ratio(this, other, lambda run: run.wall):.3f}x")
 
     # --- Peak resident memory ---------------------------------------------------------------
     tiny_dir = os.path.join(work, "tiny")
@@ -522,7 +532,7 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     dump_wc = ratio(dump.cpu, wc.cpu)
     small_ratio = ratio(small_pack.cpu, small_cat.cpu)
     small_file_ratio = ratio(small_pack.cpu, small_cat_file.cpu)
-    small_dump_ratio = ratio(small_dump.cpu, small_cat_records.cpu)
+    small_dump_ratio = paired_ratio(small_dump, small_cat_records)
     rss_max = max(tiny_pack.rss_kib, pack.rss_kib, tiny_dump.rss_kib, dump.rss_kib) / 1024
     rss_growth = max(pack.rss_kib - tiny_pack.rss_kib, dump.rss_kib - tiny_dump.rss_kib) / 1024
     slowest = [
@@ -537,13 +547,13 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     print(f"  kordump / wc -l on its text         {dump_wc:6.2f}x  (at most 3x: {verdict(dump_wc, 3)}); "
           f"wall {ratio(dump.wall, wc.wall):.2f}x")
     for program, floor in ((pack, pack_floor), (dump, dump_floor)):
-        value = ratio(program.cpu, floor.cpu)
+        value = paired_ratio(program, floor)
         print(f"  {program.name[:7]} / its floor                 {value:6.2f}x  (at most 1.3x: {verdict(value, 1.3)})")
     print(f"  small files, korpack / cat          {small_ratio:6.2f}x  (at most 1.5x: {verdict(small_ratio, 1.5)}); "
           f"against cat > one file {small_file_ratio:.2f}x")
     print(f"  small files, kordump / cat          {small_dump_ratio:6.2f}x  (cat over the record files)")
     for this, other in zip((small_pack, small_dump), small_compared):
-        value = ratio(this.cpu, other.cpu)
+        value = paired_ratio(this, other)
         print(f"  small files, {this.name[:7]} / --compare's  {value:6.2f}x  (at most 1x: {verdict(value, 1.0)})")
     print(f"  peak RSS                            {rss_max:6.1f} MiB (at most 8 MiB: {verdict(rss_max, 8)}); "
           f"growth 1 KB to whole history {rss_growth:.2f} MiB (within 1 MiB: {verdict(rss_growth, 1)})")
