@@ -5,7 +5,7 @@
                                   [--compare BUILD_DIR] [--count | --no-count] [--count-lines N]
 
 --lines 1000000 gives a quick run of a few seconds; the default 20,000,000 lines (640 MB)
-takes about two minutes after the build, the counts included. --count gives the counts alone.
+takes about a minute after the build, the counts included. --count gives the counts alone.
 
 Builds the "bench" preset (both programs and the C yardsticks) unless --no-build is given,
 generates a realistic tick history (dates advancing, times of day, a random walk of values),
