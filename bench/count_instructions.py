@@ -86,7 +86,8 @@ def check_same_calls(label, program, floor, trace_path):
     if expected != got:
         for index, (want, have) in enumerate(zip(expected + [None] * len(got), got + [None] * len(expected))):
             if want != have:
-                sys.exit(f"{label} differs from its program at call {index + 1}: program {want}, floor {have}")
+                sys.exit(f"{label} differs from its program at call {index + 1}: program {want}, floor {have}; "
+                         "the floor (bench/pack_floor.c or bench/dump_floor.c) must make the program's calls")
     reads = sum(1 for call in expected if call[0] == "read")
     writes = sum(1 for call in expected if call[0] == "write")
     print(f"  same calls: {label} ({reads:,} reads and {writes:,} writes of the same sizes)")
