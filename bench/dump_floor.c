@@ -5,10 +5,10 @@
  *
  * The record file's size is asked before each read, as kordump asks it; each read takes the
  * whole records up to that size, at most kordump's records per read, and the lines of those
- * records leave in one write (zeroed bytes). A line's length is worked out from its record:
- * the C locale's fixed-width date and time ("18/08/2009 14:05:09 "), each value's digits and
- * sign, a space between them and CR LF, as kordump writes them under LC_ALL=C. What kordump
- * spends beyond this program is its own work: forming the lines' characters.
+ * records leave in one write (bytes of its own, written once). A line's length is worked out from
+ * its record: the C locale's fixed-width date and time ("18/08/2009 14:05:09 "), each value's
+ * digits and sign, a space between them and CR LF, as kordump writes them under LC_ALL=C. What
+ * kordump spends beyond this program is its own work: forming the lines' characters.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
   SizeOf(input);
   const int output = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (output < 0) Fail(argv[2]);
+  /* Bytes written once, as a converter's are: memory never written would be read from the
+   * system's one shared page of zeros, which costs less to copy than any buffer of its own. */
+  memset(text, ' ', sizeof text);
   uint64_t recordsRead = 0;
   for (;;) {
     const uint64_t recordsInFile = SizeOf(input) / kRecordSize;

@@ -5,9 +5,9 @@
  *
  * The text is read into a buffer of korpack's read size, the start of a line not yet ended
  * moved to the buffer's front before the next read fills the rest. After each read, one record
- * per line that the read ended leaves in blocks of korpack's size (zeroed bytes), and a last
- * line without a line end gives one more record at the end of the data. The only look at the
- * text is the count of its line feeds, which no converter can do without. What korpack spends
+ * per line that the read ended leaves in blocks of korpack's size (bytes of its own, written once),
+ * and a last line without a line end gives one more record at the end of the data. The only look at
+ * the text is the count of its line feeds, which no converter can do without. What korpack spends
  * beyond this program is its own work: reading the fields and forming the records.
  */
 #include <errno.h>
@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
   if (output < 0) Fail(argv[2]);
   char* const buffer = malloc(kTextReadSize);
   if (buffer == NULL) Fail("malloc");
+  /* Bytes written once, as a converter's are: memory never written would be read from the
+   * system's one shared page of zeros, which costs less to copy than any buffer of its own. */
+  memset(records, ' ', sizeof records);
   size_t kept = 0; /* bytes of a line not yet ended, at the buffer's front */
   int carried = 0; /* a line longer than the buffer is not yet ended */
   for (;;) {
