@@ -2,25 +2,31 @@
 """Whole-program benchmark of korpack and kordump against their peers and yardsticks.
 
   python3 bench/run_benchmarks.py [--lines N] [--repeat R] [--dir DIR] [--no-build]
-                                  [--compare BUILD_DIR]
+                                  [--compare BUILD_DIR] [--count | --no-count] [--count-lines N]
 
 --lines 1000000 gives a quick run of a few seconds; the default 20,000,000 lines (640 MB)
-takes under a minute after the build.
+takes about a minute after the build, the counts included. --count gives the counts alone.
 
 Builds the "bench" preset (both programs and the C yardsticks) unless --no-build is given,
 generates a realistic tick history (dates advancing, times of day, a random walk of values),
-and times, as medians of interleaved repetitions with every input in the page cache:
+counts the instructions per line of both programs, their floors and `wc -l` under callgrind
+on a history of --count-lines lines (bench/count_instructions.py; needs valgrind), and times,
+as medians of interleaved repetitions with every input in the page cache:
 
-  - korpack on the text against `wc -l` and `cat` on the same text, and kordump on the
-    matching record file against `wc -l` on the text it writes, with `dd` reading and writing
-    both forms as the floor that the system alone sets;
+  - korpack on the text and kordump on the matching record file, each against its floor
+    (bench/pack_floor and bench/dump_floor: the same reads and writes of the same sizes as the
+    program, with nothing converted), against `wc -l` and `cat` on the same text, and against
+    `dd` reading and writing both forms;
   - both programs against a plain Python struct converter, a plain buffered C converter and
     a C converter that makes one write per record, on a slice of the history;
-  - one korpack run over 2,000 small files against `cat` over the same files;
+  - one korpack run over 2,000 small files and one kordump run over their 2,000 record
+    files, against `cat` over the same files;
   - peak resident memory for a 1 KB input, the whole history and a single 100 MB line.
 
-Every contender's output is checked to be byte-identical to the others' before any figure
-is printed. The data takes about 3 GB in the data directory (a tmpfs such as /dev/shm by
+Every contender's output is checked to be byte-identical to the others' (a floor's: of the
+same size) before any figure is printed; with --compare, the other build's korpack and kordump
+are counted and timed beside this build's, over the whole history and the small files. The
+data takes about 5 GB in the data directory (a tmpfs such as /dev/shm by
 default, so that every input stays in the page cache). CPU time is user + system time of the
 child process (wait4); wall time is printed beside it. Both come from bench/run_measured,
 which starts each child: a child forked from the interpreter would count the interpreter's
@@ -37,6 +43,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import count_instructions
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(HERE)
@@ -198,6 +206,13 @@ def ratio(a, b):
     return a / b if b > 0 else float("inf")
 
 
+def paired_ratio(this, other, cost=lambda run: run.cpu):
+    """The median over the rounds of `this`'s cost against `other`'s in the same round: run one
+    after the other, both meet the same load of a shared machine, which moves from round to
+    round more than a change of a few percent would."""
+    return statistics.median(ratio(cost(a), cost(b)) for a, b in zip(this.runs, other.runs))
+
+
 def print_table(title, rows, reference):
     print(f"\n{title}")
     print(f"  {'contender':<44} {'CPU s':>8} {'user s':>8} {'sys s':>8} {'wall s':>8} {'peak RSS':>10} "
@@ -221,7 +236,13 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the data directory")
     parser.add_argument("--compare", metavar="BUILD_DIR",
                         help="another build (say, of the previous version) whose korpack and kordump "
-                             "are timed in the same rounds over the whole history")
+                             "are counted, and timed in the same rounds over the whole history and the "
+                             "small files")
+    counting = parser.add_mutually_exclusive_group()
+    counting.add_argument("--count", action="store_true", help="count instructions only, time nothing")
+    counting.add_argument("--no-count", action="store_true", help="time only (where valgrind is missing)")
+    parser.add_argument("--count-lines", type=int, default=200_000,
+                        help="lines of the history that is counted under callgrind (default 200,000)")
     options = parser.parse_args()
     options.baseline_lines = min(options.baseline_lines, options.lines)
 
@@ -231,6 +252,7 @@ def main():
     kordump = tool(options.build_dir, "kordump", "kordump")
     generate = tool(options.build_dir, "bench", "generate_history")
     plain = tool(options.build_dir, "bench", "plain_converter")
+    floors = {name: tool(options.build_dir, "bench", name) for name in ("pack_floor", "dump_floor")}
     global MEASURE
     MEASURE = tool(options.build_dir, "bench", "run_measured")
     struct_converter = [sys.executable, os.path.join(HERE, "struct_converter.py")]
@@ -245,7 +267,16 @@ def main():
     # kordump writes 24-hour times with leading zeros under the C locale: the generated form.
     env = dict(os.environ, LC_ALL="C")
     try:
-        run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct_converter)
+        print(f"machine: {machine_summary()}")
+        if not options.no_count:
+            programs = {"korpack": korpack, "kordump": kordump}
+            if options.compare:
+                programs["korpack of --compare"] = tool(options.compare, "korpack", "korpack")
+                programs["kordump of --compare"] = tool(options.compare, "kordump", "kordump")
+            count_instructions.count_programs(options, os.path.join(work, "count"), env, programs,
+                                              dict(floors, generate_history=generate))
+        if not options.count:
+            run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct_converter, floors)
     finally:
         if options.keep:
             print(f"\ndata kept in {work}")
@@ -253,10 +284,9 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
 
 
-def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct_converter):
+def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct_converter, floors):
     point, kind = file_system_of(work)
-    print(f"machine: {machine_summary()}")
-    print(f"data: {work} ({kind} on {point}); {options.repeat} interleaved rounds, medians; LC_ALL=C")
+    print(f"\ndata: {work} ({kind} on {point}); {options.repeat} interleaved rounds, medians; LC_ALL=C")
 
     # --- Data -------------------------------------------------------------------------------
     big = os.path.join(work, "big")
@@ -304,7 +334,13 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
                                 output=records_copy)
     pack = Contender("korpack (text to records)", [korpack, "ticks.asc"], big, output=records, env=env)
     dump = Contender("kordump (records to text)", [kordump, "ticks.fxh"], dump_dir, output=dumped, env=env)
-    whole = [wc, cat, dd_text, dd_text_file, dd_records, dd_records_file, pack, dump]
+    # The floors: each program's reads and writes, of the same sizes, with nothing converted.
+    pack_floor = Contender("floor of korpack (its reads and writes)",
+                           [floors["pack_floor"], "ticks.asc", "floor.fxh"], big,
+                           output=os.path.join(big, "floor.fxh"))
+    dump_floor = Contender("floor of kordump (its reads and writes)",
+                           [floors["dump_floor"], "ticks.fxh", "floor.asc"], dump_dir,
+                           output=os.path.join(dump_dir, "floor.asc"))
     compared = []
     if options.compare:
         # The other build's programs on the same files, each in a directory of its own.
@@ -319,28 +355,32 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
                       other_pack_dir, output=os.path.join(other_pack_dir, "ticks.fxh"), env=env),
             Contender("kordump of --compare", [tool(options.compare, "kordump", "kordump"), "ticks.fxh"],
                       other_dump_dir, output=os.path.join(other_dump_dir, "ticks.asc"), env=env)]
-        whole += compared
+    # Each program runs next to its floor and to the other build's program.
+    whole = ([wc, cat, dd_text, dd_text_file, dd_records, dd_records_file, pack_floor, pack] + compared[:1]
+             + [dump_floor, dump] + compared[1:])
     interleave(whole, options.repeat)
     check_identical("kordump's text and the generated text",
                     [dumped, text, text_copy] + [c.output for c in compared if c.name.startswith("kordump")])
     check_identical("korpack's records (every timed run)",
                     [records, dump_records, records_copy] + [c.output for c in compared if c.name.startswith("korpack")])
+    for floor, program in ((pack_floor, pack), (dump_floor, dump)):
+        if os.path.getsize(floor.output) != os.path.getsize(program.output):
+            sys.exit(f"{floor.name} wrote {os.path.getsize(floor.output):,} bytes, "
+                     f"{program.name} {os.path.getsize(program.output):,}")
+        os.remove(floor.output)
     os.remove(text_copy)
     os.remove(records_copy)
     print_table(f"Whole history ({options.lines:,} lines), ratios to wc -l", whole, wc)
-    # What the system alone spends: reading one form and writing the other, as dd does.
-    pack_floor = dd_text.cpu + max(0.0, dd_records_file.cpu - dd_records.cpu)
-    dump_floor = dd_records.cpu + max(0.0, dd_text_file.cpu - dd_text.cpu)
-    print(f"  floor of korpack (read the text, write the records, as dd): {pack_floor:.3f} s "
-          f"= {ratio(pack_floor, wc.cpu):.2f}x wc -l; korpack's system time {pack.system:.3f} s, "
-          f"user time {pack.user:.3f} s")
-    print(f"  floor of kordump (read the records, write the text, as dd): {dump_floor:.3f} s "
-          f"= {ratio(dump_floor, wc.cpu):.2f}x wc -l; kordump's system time {dump.system:.3f} s, "
-          f"user time {dump.user:.3f} s")
+    print("  ratios below: medians of the ratios of the runs in the same round")
+    for program, floor in zip([pack, dump] + compared, [pack_floor, dump_floor] * 2):
+        print(f"  {program.name} against its floor: CPU {paired_ratio(program, floor):.3f}x, "
+              f"user {program.user:.3f} s against {floor.user:.3f} s, "
+              f"system {program.system:.3f} s against {floor.system:.3f} s")
     for this, other in zip((pack, dump), compared):
-        print(f"  {this.name} against {other.name}: CPU {ratio(this.cpu, other.cpu):.3f}x, "
-              f"user {ratio(this.user, other.user):.3f}x, system {ratio(this.system, other.system):.3f}x, "
-              f"wall {ratio(this.wall, other.wall):.3f}x")
+        print(f"  {this.name} against {other.name}: CPU {paired_ratio(this, other):.3f}x, "
+              f"user {paired_ratio(this, other, lambda run: run.user):.3f}x, "
+              f"system {paired_ratio(this, other, lambda run: run.system):.3f}x, "
+              f"wall {paired_ratio(this, other, lambda run: run.wall):.3f}x")
 
     # --- Slice: against the yardsticks --------------------------------------------------------
     yard = os.path.join(work, "yard")
@@ -379,39 +419,83 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
                 dump_contenders, dump_contenders[0])
 
     # --- Many small files -------------------------------------------------------------------
+    # 100 lines each from the history's start, and the records of the same lines: korpack
+    # converts the texts, kordump the record files, each in a directory of its own.
     small = os.path.join(work, "small")
-    os.mkdir(small)
-    names = []
-    with open(text, "rb") as data:
-        for index in range(options.small_files):
-            name = f"part{index:05d}.asc"
-            with open(os.path.join(small, name), "wb") as part:
+    small_records = os.path.join(work, "small-records")
+    for directory in (small, small_records):
+        os.mkdir(directory)
+    names = [f"part{index:05d}" for index in range(options.small_files)]
+    with open(text, "rb") as data, open(records, "rb") as record_data:
+        for name in names:
+            with open(os.path.join(small, name + ".asc"), "wb") as part:
                 for _, line in zip(range(100), data):
                     part.write(line)
-            names.append(name)
+            with open(os.path.join(small_records, name + ".fxh"), "wb") as part:
+                part.write(record_data.read(100 * 16))
 
-    def remove_small_outputs():
-        for name in names:
-            path = os.path.join(small, name[:-4] + ".fxh")
-            if os.path.exists(path):
-                os.remove(path)
+    def removing(directory, extension):
+        """Removes the outputs of the last run in `directory`, so that each run creates them."""
+        def remove():
+            for name in names:
+                path = os.path.join(directory, name + extension)
+                if os.path.exists(path):
+                    os.remove(path)
+        return remove
 
-    small_cat = Contender(f"cat over {len(names):,} files > /dev/null", ["cat"] + names, small)
-    small_cat_file = Contender(f"cat over {len(names):,} files > one new file", ["cat"] + names, small,
-                               stdout_path=os.path.join(work, "small-cat.asc"))
-    small_pack = Contender(f"korpack '*.asc' over {len(names):,} files", [korpack, "*.asc"], small, env=env,
-                           prepare=remove_small_outputs)
-    interleave([small_cat, small_cat_file, small_pack], max(options.repeat, 5))
-    with open(os.path.join(work, "small-joined.fxh"), "wb") as joined:
-        for name in names:
-            with open(os.path.join(small, name[:-4] + ".fxh"), "rb") as part:
-                joined.write(part.read())
-    whole = os.path.join(work, "small-whole.fxh")
-    head_lines(text, os.path.join(work, "small-whole.asc"), 100 * len(names))
-    run_once([plain, "pack", "buffered", os.path.join(work, "small-whole.asc"), whole], work)
-    check_identical("records of the small files, joined", [os.path.join(work, "small-joined.fxh"), whole])
-    print_table("Many small files (100 lines each), ratios to cat > /dev/null",
-                [small_cat, small_cat_file, small_pack], small_cat)
+    def joined(directory, extension, label):
+        """The files of `directory` with `extension`, in order, in one file named after `label`."""
+        path = os.path.join(work, f"small-joined-{label}{extension}")
+        with open(path, "wb") as out:
+            for name in names:
+                with open(os.path.join(directory, name + extension), "rb") as part:
+                    out.write(part.read())
+        return path
+
+    count = len(names)
+    small_cat = Contender(f"cat over {count:,} texts > /dev/null", ["cat"] + [n + ".asc" for n in names], small)
+    small_cat_file = Contender(f"cat over {count:,} texts > one new file", ["cat"] + [n + ".asc" for n in names],
+                               small, stdout_path=os.path.join(work, "small-cat.asc"))
+    small_cat_records = Contender(f"cat over {count:,} record files > /dev/null",
+                                  ["cat"] + [n + ".fxh" for n in names], small_records)
+    small_pack = Contender(f"korpack '*.asc' over {count:,} files", [korpack, "*.asc"], small, env=env,
+                           prepare=removing(small, ".fxh"))
+    small_dump = Contender(f"kordump '*.fxh' over {count:,} files", [kordump, "*.fxh"], small_records, env=env,
+                           prepare=removing(small_records, ".asc"))
+    small_compared = []
+    if options.compare:
+        other_pack_dir = os.path.join(work, "small-compare-pack")
+        other_dump_dir = os.path.join(work, "small-compare-dump")
+        for directory, source, extension in ((other_pack_dir, small, ".asc"), (other_dump_dir, small_records, ".fxh")):
+            os.mkdir(directory)
+            for name in names:
+                os.link(os.path.join(source, name + extension), os.path.join(directory, name + extension))
+        small_compared = [
+            Contender(f"korpack of --compare over {count:,} files",
+                      [tool(options.compare, "korpack", "korpack"), "*.asc"], other_pack_dir, env=env,
+                      prepare=removing(other_pack_dir, ".fxh")),
+            Contender(f"kordump of --compare over {count:,} files",
+                      [tool(options.compare, "kordump", "kordump"), "*.fxh"], other_dump_dir, env=env,
+                      prepare=removing(other_dump_dir, ".asc"))]
+    small_rounds = ([small_cat, small_cat_file, small_cat_records, small_pack] + small_compared[:1] + [small_dump]
+                    + small_compared[1:])
+    interleave(small_rounds, max(options.repeat, 5))
+    small_whole_text = os.path.join(work, "small-whole.asc")
+    small_whole = os.path.join(work, "small-whole.fxh")
+    head_lines(text, small_whole_text, 100 * count)
+    run_once([plain, "pack", "buffered", small_whole_text, small_whole], work)
+    small_records_out = [joined(small, ".fxh", "korpack"), small_whole]
+    small_texts_out = [joined(small_records, ".asc", "kordump"), small_whole_text]
+    if small_compared:
+        small_records_out.append(joined(other_pack_dir, ".fxh", "compare"))
+        small_texts_out.append(joined(other_dump_dir, ".asc", "compare"))
+    check_identical("records of the small files, joined", small_records_out)
+    check_identical("texts of the small record files, joined", small_texts_out)
+    print_table("Many small files (100 lines each), ratios to cat over the texts > /dev/null",
+                small_rounds, small_cat)
+    for this, other in zip((small_pack, small_dump), small_compared):
+        print(f"  {this.name[:7]} against {other.name[:20]} (medians of the rounds' ratios): "
+              f"CPU {paired_ratio(this, other):.3f}x, wall {paired_ratio(this, other, lambda run: run.wall):.3f}x")
 
     # --- Peak resident memory ---------------------------------------------------------------
     tiny_dir = os.path.join(work, "tiny")
@@ -448,6 +532,7 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     dump_wc = ratio(dump.cpu, wc.cpu)
     small_ratio = ratio(small_pack.cpu, small_cat.cpu)
     small_file_ratio = ratio(small_pack.cpu, small_cat_file.cpu)
+    small_dump_ratio = paired_ratio(small_dump, small_cat_records)
     rss_max = max(tiny_pack.rss_kib, pack.rss_kib, tiny_dump.rss_kib, dump.rss_kib) / 1024
     rss_growth = max(pack.rss_kib - tiny_pack.rss_kib, dump.rss_kib - tiny_dump.rss_kib) / 1024
     slowest = [
@@ -461,10 +546,15 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
           f"wall {ratio(pack.wall, wc.wall):.2f}x")
     print(f"  kordump / wc -l on its text         {dump_wc:6.2f}x  (at most 3x: {verdict(dump_wc, 3)}); "
           f"wall {ratio(dump.wall, wc.wall):.2f}x")
-    print(f"  korpack / its floor                 {ratio(pack.cpu, pack_floor):6.2f}x")
-    print(f"  kordump / its floor                 {ratio(dump.cpu, dump_floor):6.2f}x")
+    for program, floor in ((pack, pack_floor), (dump, dump_floor)):
+        value = paired_ratio(program, floor)
+        print(f"  {program.name[:7]} / its floor                 {value:6.2f}x  (at most 1.3x: {verdict(value, 1.3)})")
     print(f"  small files, korpack / cat          {small_ratio:6.2f}x  (at most 1.5x: {verdict(small_ratio, 1.5)}); "
           f"against cat > one file {small_file_ratio:.2f}x")
+    print(f"  small files, kordump / cat          {small_dump_ratio:6.2f}x  (cat over the record files)")
+    for this, other in zip((small_pack, small_dump), small_compared):
+        value = paired_ratio(this, other)
+        print(f"  small files, {this.name[:7]} / --compare's  {value:6.2f}x  (at most 1x: {verdict(value, 1.0)})")
     print(f"  peak RSS                            {rss_max:6.1f} MiB (at most 8 MiB: {verdict(rss_max, 8)}); "
           f"growth 1 KB to whole history {rss_growth:.2f} MiB (within 1 MiB: {verdict(rss_growth, 1)})")
     for label, value in slowest:
@@ -472,8 +562,8 @@ def run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct
     # A converter that cost nothing beyond reading one form and writing the other (the floors
     # above, per line) would be this much faster than the one-write-per-record yardsticks: the
     # most that any program can reach against them on this machine.
-    pack_cap = ratio(pack_contenders[2].cpu / options.baseline_lines, pack_floor / options.lines)
-    dump_cap = ratio(dump_contenders[2].cpu / options.baseline_lines, dump_floor / options.lines)
+    pack_cap = ratio(pack_contenders[2].cpu / options.baseline_lines, pack_floor.cpu / options.lines)
+    dump_cap = ratio(dump_contenders[2].cpu / options.baseline_lines, dump_floor.cpu / options.lines)
     print(f"  at most reachable against one write per record or line, at the floor: "
           f"{pack_cap:.1f}x (text to records), {dump_cap:.1f}x (records to text)")
 
