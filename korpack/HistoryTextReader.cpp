@@ -58,8 +58,12 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
   EmptyRecordBlock(block);
   try {
     while (!state.Ended) {
-      // The line that the end of the text closes waits for Finish.
-      if (state.EndSeen && !state.Finished) break;
+      // The line that the end of the text closes waits for Finish, in the reader's own bytes:
+      // the caller's may go once Next has given an empty block.
+      if (state.EndSeen && !state.Finished) {
+        ReturnBorrowedText(state.Reader);
+        break;
+      }
       const ConversionStep step = ConvertHistoryLines(state.Reader, block);
       if (step == ConversionStep::BlockFull) break;
       if (step == ConversionStep::Ended) {

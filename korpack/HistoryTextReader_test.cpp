@@ -191,11 +191,14 @@ TEST(HistoryTextReader, HoldsTheLastLineUntilFinish) {
        {"18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712\x1Arest"s,
         "18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712"s}) {
     HistoryTextReader reader;
-    reader.Feed(text);
+    std::string piece = text;
+    reader.Feed(piece);
     const auto first = reader.Next();
     EXPECT_EQ(std::vector<HistoryRecord>(first.begin(), first.end()),
               std::vector<HistoryRecord>{kFirst});
     EXPECT_TRUE(reader.Next().empty());
+    // The piece may go once Next has given an empty block: the last line is the reader's.
+    piece.assign(piece.size(), 'x');
     EXPECT_EQ(reader.EndSeen(), text.find('\x1A') != std::string::npos);
     EXPECT_FALSE(reader.Ended());
     reader.Finish();
