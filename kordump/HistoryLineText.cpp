@@ -139,16 +139,28 @@ inline uint64_t TimeWordAt(const unsigned char* record) {
   return TimeWord(decoded.Date, decoded.Seconds);
 }
 
+// The two values of the record at `record` as one word (HistoryRecordWord): Value1 in the
+// lower half. On a little-endian host the record's last eight bytes.
+inline uint64_t ValuesWordAt(const unsigned char* record) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word;
+    std::memcpy(&word, record + 8, sizeof word);
+    return word;
+  }
+  const HistoryRecord decoded = DecodeHistoryRecord(record);
+  return HistoryRecordWord(decoded.Value1, decoded.Value2);
+}
+
 // One value of a line: from the table where it has one to four digits, as most values have,
 // from the table and four digits more where it has five to eight, and otherwise (a sign, nine
 // or ten digits) as every other line writes it.
-inline char* AppendValueFast(char* out, int32_t value) {
-  const auto digits = static_cast<uint32_t>(value);
-  if (digits < 10000u) [[likely]] {
-    return DigitTexts::AppendShortDigits<true>(out, digits);
+// `value` holds the value's 32 bits.
+inline char* AppendValueFast(char* out, uint32_t value) {
+  if (value < 10000u) [[likely]] {
+    return DigitTexts::AppendShortDigits<true>(out, value);
   }
-  if (digits < 100000000u) return DigitTexts::AppendDigitsBelow100Million<true>(out, digits);
-  return AppendIntegerTextFast(out, value);
+  if (value < 100000000u) return DigitTexts::AppendDigitsBelow100Million<true>(out, value);
+  return AppendIntegerTextFast(out, static_cast<int32_t>(value));
 }
 
 // The lines of records whose times stand within the day, with fixed-width times, up to the
@@ -173,13 +185,13 @@ std::size_t FormatFixedWidthTimeLines(char*& out, const unsigned char* records, 
     for (; at != last; at += kHistoryRecordSize) {
       const uint64_t intoMinute = TimeWordAt(at) - minuteWord;
       if (intoMinute >= 60) break;
-      const HistoryRecord record = DecodeHistoryRecord(at);
+      const uint64_t values = ValuesWordAt(at);
       end = AppendPrefix(end, prefix);
       end = AppendTwoDigits(end, static_cast<uint32_t>(intoMinute));
       *end++ = ' ';
-      end = AppendValueFast(end, record.Value1);
+      end = AppendValueFast(end, static_cast<uint32_t>(values));
       *end++ = ' ';
-      end = AppendValueFast(end, record.Value2);
+      end = AppendValueFast(end, static_cast<uint32_t>(values >> 32));
       *end++ = '\r';
       *end++ = '\n';
     }
