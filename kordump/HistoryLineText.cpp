@@ -151,10 +151,9 @@ inline uint64_t ValuesWordAt(const unsigned char* record) {
   return HistoryRecordWord(decoded.Value1, decoded.Value2);
 }
 
-// One value of a line: from the table where it has one to four digits, as most values have,
-// from the table and four digits more where it has five to eight, and otherwise (a sign, nine
-// or ten digits) as every other line writes it.
-// `value` holds the value's 32 bits.
+// One value of a line, given as its 32 bits: from the table where it has one to four digits,
+// as most values have, from the table and four digits more where it has five to eight, and
+// otherwise (a sign, nine or ten digits) as every other line writes it.
 inline char* AppendValueFast(char* out, uint32_t value) {
   if (value < 10000u) [[likely]] {
     return DigitTexts::AppendShortDigits<true>(out, value);
