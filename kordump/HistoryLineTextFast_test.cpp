@@ -104,13 +104,13 @@ Written WriteLinesIntoPromisedRoom(const std::vector<HistoryRecord>& records,
   constexpr std::size_t kGuard = 64;
   std::string guarded(room + kGuard, '#');
   HistoryLineCache copy = cache;
-  const Written first = WriteLines(bytes, from, count, copy, guarded.data());
+  Written first = WriteLines(bytes, from, count, copy, guarded.data());
   if (guarded.substr(room) != std::string(kGuard, '#')) {
     ADD_FAILURE() << "written past the promised room: " << guarded.substr(room);
     return first;
   }
   const auto exact = std::make_unique_for_overwrite<char[]>(room);
-  const Written written = WriteLines(bytes, from, count, cache, exact.get());
+  Written written = WriteLines(bytes, from, count, cache, exact.get());
   EXPECT_EQ(written.Lines, first.Lines);
   EXPECT_EQ(written.Refused, first.Refused);
   return written;
