@@ -1,6 +1,6 @@
 // One record into one history line: by the fast writer with fixed-width times and under a
 // 12-hour locale format, as the conversion writes them one after another, and by the safe
-// writer on its own.
+// writer on its own; and a block of records through the conversion's loop.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "HistoryLineText.h"
 #include "HistoryLineTextFast.h"
 #include "MyTime.h"
+#include "Structs.h"
 
 using namespace kor;
 
@@ -49,6 +50,34 @@ void TwelveHourClock(benchmark::State& state) {
   FormatLines(state, settings);
 }
 BENCHMARK(TwelveHourClock);
+
+// A block of records as kordump hands them over from one read, times a few seconds apart (about
+// ten lines a minute) and values of four digits, through FormatHistoryLines with fixed-width
+// times: the conversion's own loop.
+void FixedWidthTimeBlock(benchmark::State& state) {
+  constexpr std::size_t kRecords = 4096;
+  std::vector<unsigned char> bytes(kRecords * kHistoryRecordSize);
+  int32_t seconds = 0;
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    seconds += 2 + static_cast<int32_t>(i * 7 % 9);
+    const auto value = static_cast<int32_t>(9000 + i * 13 % 50);
+    EncodeHistoryRecord({20090818, seconds % 86400, value, value + 4},
+                        bytes.data() + i * kHistoryRecordSize);
+  }
+  TimeTextSettings settings;
+  settings.Clock24 = true;
+  settings.LeadingZero = true;
+  HistoryLineCache cache(settings);
+  std::vector<char> text(kRecords * LongestHistoryLine(settings) + kHistoryLineOverrun);
+  for (auto _ : state) {
+    char* out = text.data();
+    FormatHistoryLines(out, bytes.data(), kRecords, cache);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));
+}
+BENCHMARK(FixedWidthTimeBlock);
 
 // One line on its own, with no date text kept from the line before.
 void SingleLine(benchmark::State& state) {

@@ -2,8 +2,10 @@
 // text, the two values in decimal, single spaces and CR LF, as a reference spells them out,
 // whether it is written alone or among others that share its date or minute; it fits the room
 // the writer reserves; a Seconds count outside a day is refused with the time encoder's message,
-// and the lines before it stand complete; and under a 24-hour clock with leading zeros every
-// valid record reads back unchanged from its line.
+// and the lines before it stand complete, whether the records are written all at once, in
+// blocks that keep the cache from one to the next, or one by one, each into a heap block of
+// exactly the room promised (so that AddressSanitizer shows a write beyond it); and under a
+// 24-hour clock with leading zeros every valid record reads back unchanged from its line.
 //
 // Input: a byte giving the length of the settings part; the settings part (a byte of flags, a
 // separator byte, the lengths and bytes of the two designators); then records of 17 bytes each,
@@ -148,8 +150,52 @@ void CheckOneRecord(const HistoryRecord& record, const TimeTextSettings& setting
   delete[] line;
 }
 
-// The lines of many records, written by the fast writer one at a time and as a block, into
-// exactly the room it asks for.
+// The room FormatHistoryLines is promised for records [from, from + count): each line, the
+// longest line for a refused record (where the writing stops), and the overrun.
+std::size_t PromisedRoom(const Records& records, std::size_t from, std::size_t count,
+                         const TimeTextSettings& settings) {
+  std::size_t room = kHistoryLineOverrun;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (!IsDayTime(records.List[i].Seconds)) return room + LongestHistoryLine(settings);
+    room += ReferenceLine(records.List[i], settings).size();
+  }
+  return room;
+}
+
+// The records written by FormatHistoryLines in blocks of `block` records (the whole run for 0),
+// one cache kept from each block to the next as the conversion keeps it from one read to the
+// next, each block into a heap block of exactly its promised room: the lines must be the
+// expected ones, and a refused time must end them where `refused` says.
+void CheckBlocks(const Records& records, const TimeTextSettings& settings,
+                 const std::string& expected, std::size_t refused, std::size_t block) {
+  const std::size_t total = records.List.size();
+  if (block == 0) block = std::max<std::size_t>(total, 1);
+  HistoryLineCache cache(settings);
+  std::string lines;
+  bool failed = false;
+  for (std::size_t from = 0; from < total && !failed; from += block) {
+    const std::size_t count = std::min(block, total - from);
+    const std::size_t room = PromisedRoom(records, from, count, settings);
+    char* const text = new char[room];
+    char* out = text;
+    try {
+      FormatHistoryLines(out, records.Bytes.data() + from * kHistoryRecordSize, count, cache);
+      FUZZ_CHECK(refused >= from + count);
+    } catch (const EConvertError& error) {
+      FUZZ_CHECK(refused >= from && refused < from + count);
+      FUZZ_CHECK(error.Message() == "Invalid argument to time encode");
+      failed = true;
+    }
+    FUZZ_CHECK(out >= text && static_cast<std::size_t>(out - text) <= room);
+    lines.append(text, static_cast<std::size_t>(out - text));
+    delete[] text;
+  }
+  FUZZ_CHECK(failed == (refused < total));
+  FUZZ_CHECK(lines == expected);
+}
+
+// The lines of many records, written by the fast writer one at a time and in blocks of several
+// sizes, each into exactly the room it is promised.
 void CheckRecordSequence(const Records& records, const TimeTextSettings& settings) {
   std::string expected;
   std::size_t refused = records.List.size();
@@ -160,30 +206,21 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
     }
     expected += ReferenceLine(records.List[i], settings);
   }
-  const std::size_t perLine = LongestHistoryLine(settings) + kHistoryLineOverrun;
-  const std::size_t room = perLine * (records.List.size() + 1);
-
-  char* const lines = new char[room];
-  HistoryLineCache cache(settings);
-  char* out = lines;
-  try {
-    FormatHistoryLines(out, records.Bytes.data(), records.List.size(), cache);
-    FUZZ_CHECK(refused == records.List.size());
-  } catch (const EConvertError& error) {
-    FUZZ_CHECK(refused < records.List.size());
-    FUZZ_CHECK(error.Message() == "Invalid argument to time encode");
+  for (const std::size_t block : {0, 1, 2, 3, 5, 8}) {
+    CheckBlocks(records, settings, expected, refused, block);
   }
-  FUZZ_CHECK(std::string(lines, static_cast<std::size_t>(out - lines)) == expected);
 
   HistoryLineCache fresh(settings);
   std::string oneByOne;
   for (std::size_t i = 0; i < refused; ++i) {
-    const char* end = FormatHistoryLineFast(lines, records.List[i], fresh);
-    FUZZ_CHECK(static_cast<std::size_t>(end - lines) + kHistoryLineOverrun <= perLine);
-    oneByOne.append(lines, static_cast<std::size_t>(end - lines));
+    const std::size_t room = PromisedRoom(records, i, 1, settings);
+    char* const line = new char[room];
+    const char* end = FormatHistoryLineFast(line, records.List[i], fresh);
+    FUZZ_CHECK(static_cast<std::size_t>(end - line) + kHistoryLineOverrun == room);
+    oneByOne.append(line, static_cast<std::size_t>(end - line));
+    delete[] line;
   }
   FUZZ_CHECK(oneByOne == expected);
-  delete[] lines;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // interface.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,10 +33,17 @@ inline constexpr std::size_t kLongestIntegerText = 11;
 template <bool Fast>
 inline char* AppendShortDigits(char* out, uint32_t n) {
   const char* text = kNumberTexts.Short[n];
-  const int count = static_cast<unsigned char>(text[7]);
   if constexpr (Fast) {
-    std::memcpy(out, text, 8);
-  } else if (count == 1) {
+    // The eight bytes are loaded once: stored whole, and the count taken from the last of them
+    // in the register that holds them.
+    uint64_t bytes;
+    std::memcpy(&bytes, text, 8);
+    std::memcpy(out, &bytes, 8);
+    const auto last = std::endian::native == std::endian::little ? bytes >> 56 : bytes & 0xff;
+    return out + static_cast<std::size_t>(last);
+  }
+  const int count = static_cast<unsigned char>(text[7]);
+  if (count == 1) {
     *out = text[0];
   } else {
     // Two bytes from each end of the digits, which overlap where there are fewer than four.
@@ -68,6 +76,16 @@ inline char* AppendOneOrTwoDigits(char* out, uint32_t n) {
 
 namespace DigitTexts {
 
+// Writes the digits of `n` (below 100,000,000) without leading zeros: the leading ones, then the
+// group of four below them where there are more than four. With `Fast`, up to seven bytes past
+// the digits are overwritten.
+template <bool Fast>
+inline char* AppendDigitsBelow100Million(char* out, uint32_t n) {
+  if (n < 10000u) return AppendShortDigits<Fast>(out, n);
+  out = AppendShortDigits<Fast>(out, n / 10000u);
+  return AppendFourDigits(out, n % 10000u);
+}
+
 // The decimal text of `value`: the sign, the leading digits without their zeros, then each group
 // of four digits below them. Nothing is written past the text; with `Fast`, up to seven bytes
 // past it.
@@ -78,11 +96,7 @@ inline char* AppendIntegerDigits(char* out, int32_t value) {
     *out++ = '-';
     magnitude = 0u - magnitude;
   }
-  if (magnitude < 10000u) return AppendShortDigits<Fast>(out, magnitude);
-  if (magnitude < 100000000u) {
-    out = AppendShortDigits<Fast>(out, magnitude / 10000u);
-    return AppendFourDigits(out, magnitude % 10000u);
-  }
+  if (magnitude < 100000000u) return AppendDigitsBelow100Million<Fast>(out, magnitude);
   out = AppendShortDigits<Fast>(out, magnitude / 100000000u);
   out = AppendFourDigits(out, magnitude / 10000u % 10000u);
   return AppendFourDigits(out, magnitude % 10000u);

@@ -1,0 +1,345 @@
+// The fast writing of many lines against the plain writer of one: runs of records of every kind
+// the fast writer treats apart, under settings of fixed-width times and of others, written as a
+// whole, in blocks that carry the cache from one to the next, and line by line, each into
+// room of exactly what is promised, so that a write beyond it shows (under AddressSanitizer
+// in the heap block of that size, and everywhere in the guard after a copy of it).
+#include "HistoryLineTextFast.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ConverterErrors.h"
+#include "HistoryLineText.h"
+#include "MyTime.h"
+#include "Structs.h"
+
+namespace kor {
+
+namespace {
+
+// What the plain writer makes of the records: the lines up to the first refused one, and
+// which one that is.
+struct Expected {
+  std::string Lines;
+  std::optional<std::size_t> Refused;
+};
+
+Expected PlainLines(const std::vector<HistoryRecord>& records, const TimeTextSettings& settings) {
+  Expected expected;
+  std::string line(LongestHistoryLine(settings), '\0');
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    try {
+      char* end = FormatHistoryLine(line.data(), records[i], settings);
+      expected.Lines.append(line.data(), end);
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(error.Message(), kInvalidTimeEncodeMessage);
+      expected.Refused = i;
+      break;
+    }
+  }
+  return expected;
+}
+
+std::vector<unsigned char> BytesOf(const std::vector<HistoryRecord>& records) {
+  std::vector<unsigned char> bytes(records.size() * kHistoryRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EncodeHistoryRecord(records[i], bytes.data() + i * kHistoryRecordSize);
+  }
+  return bytes;
+}
+
+// The room the fast writer is promised for `records`: each line the plain writer writes, the
+// longest line for one it refuses, and the overrun.
+std::size_t PromisedRoom(const std::vector<HistoryRecord>& records, std::size_t from,
+                         std::size_t count, const TimeTextSettings& settings) {
+  std::size_t room = kHistoryLineOverrun;
+  std::string line(LongestHistoryLine(settings), '\0');
+  for (std::size_t i = from; i < from + count; ++i) {
+    try {
+      room += static_cast<std::size_t>(FormatHistoryLine(line.data(), records[i], settings) -
+                                       line.data());
+    } catch (const EConvertError&) {
+      return room + line.size();
+    }
+  }
+  return room;
+}
+
+// What FormatHistoryLines gave for some records: the lines before `out`, and whether it
+// refused a time.
+struct Written {
+  std::string Lines;
+  bool Refused = false;
+};
+
+Written WriteLines(const std::vector<unsigned char>& bytes, std::size_t from, std::size_t count,
+                   HistoryLineCache& cache, char* room) {
+  Written written;
+  char* out = room;
+  try {
+    FormatHistoryLines(out, bytes.data() + from * kHistoryRecordSize, count, cache);
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), kInvalidTimeEncodeMessage);
+    written.Refused = true;
+  }
+  written.Lines.assign(room, out);
+  return written;
+}
+
+// FormatHistoryLines for records [from, from + count) into room of exactly the promised size:
+// first into a copy of that room with a guard after it, which must stay whole, with a copy of
+// the cache; then, where it did, into a heap block of that size, with the cache itself.
+Written WriteLinesIntoPromisedRoom(const std::vector<HistoryRecord>& records,
+                                   const std::vector<unsigned char>& bytes, std::size_t from,
+                                   std::size_t count, HistoryLineCache& cache) {
+  const std::size_t room = PromisedRoom(records, from, count, *cache.Settings);
+  constexpr std::size_t kGuard = 64;
+  std::string guarded(room + kGuard, '#');
+  HistoryLineCache copy = cache;
+  Written first = WriteLines(bytes, from, count, copy, guarded.data());
+  if (guarded.substr(room) != std::string(kGuard, '#')) {
+    ADD_FAILURE() << "written past the promised room: " << guarded.substr(room);
+    return first;
+  }
+  const auto exact = std::make_unique_for_overwrite<char[]>(room);
+  Written written = WriteLines(bytes, from, count, cache, exact.get());
+  EXPECT_EQ(written.Lines, first.Lines);
+  EXPECT_EQ(written.Refused, first.Refused);
+  return written;
+}
+
+// Every way of writing the records agrees with the plain writer.
+void ExpectPlainLines(const std::vector<HistoryRecord>& records, const TimeTextSettings& settings,
+                      uint32_t seed) {
+  const Expected expected = PlainLines(records, settings);
+  const std::vector<unsigned char> bytes = BytesOf(records);
+
+  // All at once.
+  {
+    HistoryLineCache cache(settings);
+    const Written written = WriteLinesIntoPromisedRoom(records, bytes, 0, records.size(), cache);
+    EXPECT_EQ(written.Lines, expected.Lines);
+    EXPECT_EQ(written.Refused, expected.Refused.has_value());
+  }
+
+  // In blocks of every size from one to eight and of random sizes, as the conversion hands
+  // them over one read after another, the cache kept from each block to the next; each block's
+  // room ends where its last line and the overrun do, so that the room ends after every kind
+  // of line.
+  std::mt19937 random(seed);
+  for (std::size_t block = 0; block <= 8; ++block) {
+    HistoryLineCache cache(settings);
+    std::string lines;
+    bool refused = false;
+    for (std::size_t from = 0; from < records.size() && !refused;) {
+      const std::size_t size = block != 0 ? block : 1 + random() % 40;
+      const std::size_t count = std::min(size, records.size() - from);
+      const Written written = WriteLinesIntoPromisedRoom(records, bytes, from, count, cache);
+      lines += written.Lines;
+      refused = written.Refused;
+      from += count;
+    }
+    EXPECT_EQ(lines, expected.Lines) << "blocks of " << block;
+    EXPECT_EQ(refused, expected.Refused.has_value()) << "blocks of " << block;
+  }
+
+  // Line by line through FormatHistoryLineFast, each into its line's room and the overrun.
+  HistoryLineCache cache(settings);
+  std::string lines;
+  const std::size_t lineCount = expected.Refused.value_or(records.size());
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    const std::size_t room = PromisedRoom(records, i, 1, settings);
+    const auto exact = std::make_unique_for_overwrite<char[]>(room);
+    char* end = FormatHistoryLineFast(exact.get(), records[i], cache);
+    lines.append(exact.get(), end);
+  }
+  EXPECT_EQ(lines, expected.Lines);
+}
+
+TimeTextSettings Settings(bool clock24, bool leadingZero, std::string separator,
+                          bool designatorBefore = false, std::string am = "am",
+                          std::string pm = "pm") {
+  return {leadingZero,          clock24,       designatorBefore,
+          std::move(separator), std::move(am), std::move(pm)};
+}
+
+// Settings of each kind that matters to the writer: fixed-width times (the round-trip settings
+// and other separators) and every other format.
+std::vector<std::pair<const char*, TimeTextSettings>> SettingsKinds() {
+  return {
+      {"round trip", kRoundTripTimeTextSettings},
+      {"24-hour with a dot", Settings(true, true, ".")},
+      {"24-hour with a space", Settings(true, true, " ")},
+      {"24-hour with a byte above 127", Settings(true, true, "\xb7")},
+      {"24-hour without leading zero", Settings(true, false, ":")},
+      {"24-hour without separator", Settings(true, true, "")},
+      {"12-hour, designator after", Settings(false, false, ":", false, "AM", "PM")},
+      {"12-hour with leading zero, designator before", Settings(false, true, ".", true, "", "nm")},
+      {"12-hour with long designators",
+       Settings(false, true, ":", false, std::string(40, 'a'), std::string(33, 'p'))},
+  };
+}
+
+// The kinds of value that the fast writer writes apart.
+enum class Values {
+  Short,      // one to four digits
+  UpToEight,  // one to eight digits, each length as often
+  AnyLength,  // zero to ten digits, with and without sign, and both extremes
+};
+
+int32_t ValueOf(Values kind, std::mt19937& random) {
+  const uint32_t pick = random();
+  int digits = 1;
+  switch (kind) {
+    case Values::Short:
+      digits = 1 + static_cast<int>(pick % 4);
+      break;
+    case Values::UpToEight:
+      digits = 1 + static_cast<int>(pick % 8);
+      break;
+    case Values::AnyLength:
+      switch (pick % 16) {
+        case 0:
+          return 0;
+        case 1:
+          return INT32_MIN;
+        case 2:
+          return INT32_MAX;
+        case 3:
+          return INT32_MIN + 1;
+        default:
+          digits = 1 + static_cast<int>(pick / 16 % 10);
+      }
+  }
+  // A value of exactly `digits` digits (0 to 9 for one).
+  int64_t low = 1;
+  for (int i = 1; i < digits; ++i) low *= 10;
+  const int64_t high = std::min<int64_t>(low * 10 - 1, INT32_MAX);
+  if (digits == 1) low = 0;
+  auto value = static_cast<int32_t>(low + static_cast<int64_t>(random()) % (high - low + 1));
+  if (kind == Values::AnyLength && pick % 3 == 0) value = -value;
+  return value;
+}
+
+// A run of records as a history holds them: times going forward by up to `step` seconds (at
+// most 59 keeps most lines in their minute, more changes it on most), across midnight into the
+// next date, with now and then a time at an edge of its minute or of the day and, where
+// `oddDates`, a date of another form.
+struct RunKind {
+  const char* Name;
+  std::size_t Count;
+  uint32_t Step;
+  Values Kind;
+  bool OddDates;
+};
+
+std::vector<HistoryRecord> RunOf(const RunKind& kind, uint32_t seed) {
+  static constexpr int32_t kEdges[] = {0,     1,     59,    60,    61,    3599, 3600,
+                                       43199, 43200, 86339, 86340, 86398, 86399};
+  static constexpr int32_t kOddDates[] = {0,         1,         -1,       99999999, 100000000,
+                                          INT32_MIN, INT32_MAX, 20091231, 101};
+  std::mt19937 random(seed);
+  std::vector<HistoryRecord> records;
+  int32_t date = 20090818;
+  int32_t seconds = static_cast<int32_t>(random() % 86400);
+  for (std::size_t i = 0; i < kind.Count; ++i) {
+    const uint32_t pick = random() % 64;
+    seconds += static_cast<int32_t>(random() % (kind.Step + 1));
+    if (seconds >= 86400) {
+      seconds -= 86400;
+      ++date;
+    }
+    if (pick == 0) seconds = kEdges[random() % std::size(kEdges)];
+    int32_t shownDate = date;
+    if (kind.OddDates && pick < 8) shownDate = kOddDates[random() % std::size(kOddDates)];
+    records.push_back({shownDate, seconds, ValueOf(kind.Kind, random), ValueOf(kind.Kind, random)});
+  }
+  return records;
+}
+
+const RunKind kRunKinds[] = {
+    {"short values, mostly the same minute", 600, 9, Values::Short, false},
+    {"short values, a new minute on most lines", 300, 200, Values::Short, false},
+    {"short values, the same second", 100, 0, Values::Short, false},
+    {"one to eight digits", 600, 20, Values::UpToEight, false},
+    {"values of any length and sign", 600, 20, Values::AnyLength, false},
+    {"odd dates", 400, 30, Values::AnyLength, true},
+    {"a day a line", 300, 86399, Values::UpToEight, true},
+};
+
+TEST(FormatHistoryLines, AgreeWithThePlainWriterOnRunsOfEveryKind) {
+  for (const auto& [settingsName, settings] : SettingsKinds()) {
+    for (const RunKind& kind : kRunKinds) {
+      for (uint32_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(std::string(settingsName) + ", " + kind.Name + ", seed " +
+                     std::to_string(seed));
+        ExpectPlainLines(RunOf(kind, seed), settings, seed);
+      }
+    }
+  }
+}
+
+// A Seconds count outside the day at the start, in the middle and at the end of a run, after a
+// line of the same minute, of another one and of another date: the same lines stand before it
+// and it is refused in every way of writing.
+TEST(FormatHistoryLines, RefuseTheSameTimeAfterTheSameLines) {
+  const int32_t refused[] = {86400, -1, -60, INT32_MIN, INT32_MAX, 86400 + 59, 86459, 235929600};
+  const RunKind kind = {"", 40, 9, Values::UpToEight, false};
+  for (const auto& [settingsName, settings] : SettingsKinds()) {
+    for (const int32_t seconds : refused) {
+      for (const std::size_t at :
+           {std::size_t{0}, std::size_t{1}, std::size_t{17}, std::size_t{39}}) {
+        SCOPED_TRACE(std::string(settingsName) + ", Seconds " + std::to_string(seconds) + " at " +
+                     std::to_string(at));
+        std::vector<HistoryRecord> records = RunOf(kind, static_cast<uint32_t>(at + 7));
+        // The date of the record before, or the one after it.
+        const int32_t date = at == 0 ? 20090818 : records[at - 1].Date + (at == 17 ? 1 : 0);
+        // At the end, after a line of the last minute of the day.
+        if (at == 39) records[38].Seconds = 86340;
+        records[at] = {date, seconds, 1, 2};
+        ASSERT_EQ(PlainLines(records, settings).Refused, at);
+        ExpectPlainLines(records, settings, static_cast<uint32_t>(at));
+      }
+    }
+  }
+}
+
+// Records whose date and time words lie next to those of the kept minute: the writer must
+// tell them apart from the minute although their difference is small.
+TEST(FormatHistoryLines, TimesNextToTheKeptMinuteInWordOrDate) {
+  const std::vector<HistoryRecord> records = {{0, 0, 1, 2},  // the minute a fresh cache keeps
+                                              {1, 0, 1, 2},
+                                              {0, 59, 1, 2},
+                                              {0, 60, 1, 2},
+                                              {20090818, 0, 1, 2},
+                                              {20090818, 59, 3, 4},
+                                              {20090817, 59, 3, 4},
+                                              {20090819, 0, 5, 6},
+                                              {20090819, 86399, 7, 8},
+                                              {20090820, 86340, 9, 9},
+                                              {20090820, 86339, 9, 9},
+                                              {20090820, 0, 9, 9},
+                                              {-1, 86399, 9, 9},
+                                              {0, 86399, 9, 9},
+                                              {-1, 0, 0, 0},
+                                              {INT32_MAX, 86399, 0, 0},
+                                              {INT32_MIN, 0, 0, 0},
+                                              {INT32_MIN, 59, 0, 0},
+                                              {INT32_MAX, 0, 0, 0}};
+  for (const auto& [settingsName, settings] : SettingsKinds()) {
+    SCOPED_TRACE(settingsName);
+    ExpectPlainLines(records, settings, 5);
+  }
+}
+
+}  // namespace
+
+}  // namespace kor
