@@ -196,6 +196,56 @@ inline const char* ShortStandardLineFeed(const char* line) {
   return line + kShortestLineFeedAt + std::countr_zero(found | 0x10000u);
 }
 
+// What a reader keeps from one line to the next: the minute text of the last line read and
+// what it gave, and the layout of the last short standard line.
+struct LinesReadSoFar {
+  MinuteCacheSse2 Cache;
+  LineLayout Layout;
+};
+
+// Reads short standard lines one at a time from `line`, their records from record `read` on
+// at `records`, while there is room for `room` records and a line starts no later than `last`
+// (kStandardLineReach bytes readable from there), and where `stopAfterRun` is not 0, until
+// that many same-layout lines in a row have been read (then true). Gives the start of the first
+// line not read in `line` and counts the lines read on in `read`; `so` holds what the lines read
+// before left and then what these leave. Kept in locals meanwhile, so that a record stored
+// never makes them read again.
+template <unsigned stopAfterRun>
+inline bool ReadLinesOneAtATime(const char*& line, const char* last, unsigned char* records,
+                                std::size_t room, std::size_t& read, LinesReadSoFar& so) {
+  const char* at = line;
+  std::size_t lines = read;
+  MinuteCacheSse2 cache = so.Cache;
+  LineLayout layout = so.Layout;
+  unsigned run = 0;
+  bool runRead = false;
+  if (lines < room && at <= last) {
+    for (;;) {
+      unsigned char* const bytes = records + lines * kHistoryRecordSize;
+      if (ReadSameLayoutLine(at, layout, bytes, cache)) {
+        // Where the line ends is known before it is read: the next line waits for nothing.
+        at += layout.LineFeed + 1;
+        if (stopAfterRun != 0 && ++run == stopAfterRun) {
+          ++lines;
+          runRead = true;
+          break;
+        }
+      } else {
+        const char* const lineFeed = ShortStandardLineFeed(at);
+        if (!ReadShortStandardLineAndLayout(at, lineFeed, bytes, layout, cache)) break;
+        at = lineFeed + 1;
+        run = 0;
+      }
+      if (++lines == room || at > last) break;
+    }
+  }
+  so.Cache = cache;
+  so.Layout = layout;
+  line = at;
+  read = lines;
+  return runRead;
+}
+
 }  // namespace
 
 }  // namespace kor

@@ -30,6 +30,10 @@ constexpr unsigned kChunkSize = 32;
 constexpr unsigned kLongestShortLine = kValuesAt + kShortValuesSize + 2;
 // Four lines of at most 32 bytes take four chunks; longer ones a fifth.
 constexpr unsigned kMostChunks = 5;
+// The same-layout lines, read one at a time after the line that set the layout, after which
+// four lines are read at a time; fewer would make the template for short runs that do not
+// repay it.
+constexpr unsigned kLinesBeforeFours = 3;
 
 inline __m256i LoadChunk(const char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -97,8 +101,28 @@ inline void ConvertTwoLines(const char* a, const char* b, const FourLineLayout& 
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), _mm256_add_epi32(joined, addend));
 }
 
-// The template of four lines of `layout`, a layout that a same-layout line has just been read
-// with.
+// A line's time stamp, then digits, as each byte of a template expects it and how far it may
+// be from that (9 for a digit, 0 for a separator).
+struct LineTemplate {
+  char Expected[kStandardLineReach];
+  char Limits[kStandardLineReach];
+};
+
+constexpr LineTemplate MakeLineTemplate() {
+  constexpr char kTimeStamp[] = "00/00/0000 00:00:00 ";
+  LineTemplate line{};
+  for (unsigned i = 0; i < kStandardLineReach; ++i) {
+    line.Expected[i] = i < kValuesAt ? kTimeStamp[i] : '0';
+    line.Limits[i] = line.Expected[i] == '0' ? 9 : 0;
+  }
+  return line;
+}
+
+constexpr LineTemplate kDigitsAfterTimeStamp = MakeLineTemplate();
+
+// The template of four lines of `layout`, a layout that several same-layout lines have just
+// been read with. Made with few instructions, since a history whose layout changes often may
+// make it often.
 void MakeFourLineLayout(const LineLayout& layout, FourLineLayout& four) {
   const bool carriageReturn = layout.EndMask == 0xFFFFu;
   const unsigned lineSize = layout.LineFeed + 1;
@@ -106,27 +130,23 @@ void MakeFourLineLayout(const LineLayout& layout, FourLineLayout& four) {
   const unsigned length1 = layout.End1;
   const unsigned length2 = valuesSize - length1 - 1;
 
-  // One line, then four of it.
-  constexpr char kTimeStamp[] = "00/00/0000 00:00:00 ";
-  char expected[kStandardLineReach] = {};
-  char limits[kStandardLineReach] = {};
-  for (unsigned i = 0; i < lineSize; ++i) {
-    expected[i] = i < kValuesAt ? kTimeStamp[i] : '0';
-    limits[i] = expected[i] == '0' ? 9 : 0;
-  }
-  expected[kValuesAt + length1] = ' ';
-  limits[kValuesAt + length1] = 0;
+  // One line: the separators where this layout has them. Then four of it, each copy of all
+  // kStandardLineReach bytes after the one before, whose bytes past its line end it replaces.
+  LineTemplate line = kDigitsAfterTimeStamp;
+  line.Expected[kValuesAt + length1] = ' ';
+  line.Limits[kValuesAt + length1] = 0;
   if (carriageReturn) {
-    expected[layout.LineFeed - 1] = '\r';
-    limits[layout.LineFeed - 1] = 0;
+    line.Expected[layout.LineFeed - 1] = '\r';
+    line.Limits[layout.LineFeed - 1] = 0;
   }
-  expected[layout.LineFeed] = '\n';
-  limits[layout.LineFeed] = 0;
-  char expectedFour[kFourLines * kLongestShortLine];
-  char limitsFour[kFourLines * kLongestShortLine];
-  for (unsigned line = 0; line < kFourLines; ++line) {
-    std::memcpy(expectedFour + line * lineSize, expected, lineSize);
-    std::memcpy(limitsFour + line * lineSize, limits, lineSize);
+  line.Expected[layout.LineFeed] = '\n';
+  line.Limits[layout.LineFeed] = 0;
+  constexpr unsigned kFourSize = (kFourLines - 1) * kLongestShortLine + kStandardLineReach;
+  char expectedFour[kFourSize];
+  char limitsFour[kFourSize];
+  for (unsigned i = 0; i < kFourLines; ++i) {
+    std::memcpy(expectedFour + i * lineSize, line.Expected, kStandardLineReach);
+    std::memcpy(limitsFour + i * lineSize, line.Limits, kStandardLineReach);
   }
   const unsigned size = kFourLines * lineSize;
   four.FifthChunk = size > 4 * kChunkSize;
@@ -140,24 +160,25 @@ void MakeFourLineLayout(const LineLayout& layout, FourLineLayout& four) {
   }
   four.LineSize = lineSize;
 
+  // Digit i of eight of a value of `length` digits from `start` is the byte start + i -
+  // (8 - length) of the window, where i is 8 - length or more; a zero (a shuffle index with
+  // its high bit set) before that.
   four.ValuesWindow = valuesSize <= kSecondTextAt + 16 - kValuesAt ? kSecondTextAt : kValuesAt;
-  char shuffle[kChunkSize];
-  const unsigned starts[2] = {kValuesAt, kValuesAt + length1 + 1};
-  const unsigned lengths[2] = {length1, length2};
-  for (unsigned value = 0; value < 2; ++value) {
-    for (unsigned digit = 0; digit < kShortValueDigits; ++digit) {
-      const unsigned leading = kShortValueDigits - lengths[value];
-      shuffle[value * kShortValueDigits + digit] =
-          digit < leading ? static_cast<char>(0x80)
-                          : static_cast<char>(starts[value] + digit - leading - four.ValuesWindow);
-    }
-  }
-  std::memcpy(shuffle + 16, shuffle, 16);
-  four.ValuesShuffle = LoadChunk(shuffle);
+  const auto eachHalf = [](unsigned first, unsigned second) {
+    return _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(first)),
+                              _mm_set1_epi8(static_cast<char>(second)));
+  };
+  const __m128i digit = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i leading = eachHalf(kShortValueDigits - length1, kShortValueDigits - length2);
+  const __m128i firstAt =
+      eachHalf(kValuesAt - (kShortValueDigits - length1) - four.ValuesWindow,
+               kValuesAt + length1 + 1 - (kShortValueDigits - length2) - four.ValuesWindow);
+  four.ValuesShuffle = _mm256_broadcastsi128_si256(
+      _mm_or_si128(_mm_add_epi8(digit, firstAt), _mm_cmpgt_epi8(leading, digit)));
 
   // The line of '0's converted twice, nothing added.
   alignas(32) unsigned char offsets[2 * kHistoryRecordSize];
-  ConvertTwoLines<false>(expected, expected, four, _mm256_setzero_si256(), offsets);
+  ConvertTwoLines<false>(line.Expected, line.Expected, four, _mm256_setzero_si256(), offsets);
   four.CharacterOffsets = LoadChunk(reinterpret_cast<const char*>(offsets));
 }
 
@@ -236,54 +257,46 @@ std::size_t ReadFourLineGroups(const char* line, std::size_t groups, const FourL
   return read;
 }
 
+// The lines that are not taken four at a time, one at a time, until kLinesBeforeFours
+// same-layout lines have been read (then true). Not inlined: apart from the reading of four
+// lines at a time, it keeps what it needs in registers.
+[[gnu::noinline]] bool ReadUntilRunOfSameLayout(const char*& line, const char* last,
+                                                unsigned char* records, std::size_t room,
+                                                std::size_t& read, LinesReadSoFar& so) {
+  return ReadLinesOneAtATime<kLinesBeforeFours>(line, last, records, room, read, so);
+}
+
 }  // namespace
 
 const char* ParseShortStandardLinesAvx2(const char* text, const char* last, unsigned char* records,
                                         std::size_t room, std::size_t& count) {
-  std::size_t read = 0;
   const char* line = text;
-  if (room != 0 && text <= last) {
-    MinuteCacheSse2 cache;
-    LineLayout layout;
-    // Made once a same-layout line has been read with `layout`, which is then likely to last.
-    FourLineLayout four{};
-    bool fourMade = false;
+  std::size_t read = 0;
+  LinesReadSoFar so;
+  FourLineLayout four{};
+  while (ReadUntilRunOfSameLayout(line, last, records, room, read, so)) {
+    // The layout is likely to last: four lines at a time while all four start no later than
+    // `last` and there is room, then one at a time again from the first group that is not four
+    // of the layout.
+    MakeFourLineLayout(so.Layout, four);
+    const std::size_t lineSize = four.LineSize;
     for (;;) {
-      // Four lines at a time while all four start no later than `last` and there is room.
-      if (fourMade) {
-        const std::size_t lineSize = four.LineSize;
-        const auto left = static_cast<std::size_t>(last - line);
-        const std::size_t byRoom = (room - read) / kFourLines;
-        const std::size_t byLast =
-            left < (kFourLines - 1) * lineSize
-                ? 0
-                : (left - (kFourLines - 1) * lineSize) / (kFourLines * lineSize) + 1;
-        const std::size_t groups = byRoom < byLast ? byRoom : byLast;
-        if (groups != 0) {
-          unsigned char* const bytes = records + read * kHistoryRecordSize;
-          const std::size_t groupsRead =
-              four.ValuesWindow == kSecondTextAt
-                  ? ReadFourLineGroups<true>(line, groups, four, bytes, cache)
-                  : ReadFourLineGroups<false>(line, groups, four, bytes, cache);
-          line += groupsRead * kFourLines * lineSize;
-          read += groupsRead * kFourLines;
-          if (read == room || line > last) break;
-        }
-      }
+      const auto left = static_cast<std::size_t>(last - line);
+      const std::size_t byRoom = (room - read) / kFourLines;
+      const std::size_t byLast =
+          line > last || left < (kFourLines - 1) * lineSize
+              ? 0
+              : (left - (kFourLines - 1) * lineSize) / (kFourLines * lineSize) + 1;
+      const std::size_t groups = byRoom < byLast ? byRoom : byLast;
+      if (groups == 0) break;
       unsigned char* const bytes = records + read * kHistoryRecordSize;
-      if (ReadSameLayoutLine(line, layout, bytes, cache)) {
-        line += layout.LineFeed + 1;
-        if (!fourMade) {
-          MakeFourLineLayout(layout, four);
-          fourMade = true;
-        }
-      } else {
-        const char* const lineFeed = ShortStandardLineFeed(line);
-        if (!ReadShortStandardLineAndLayout(line, lineFeed, bytes, layout, cache)) break;
-        line = lineFeed + 1;
-        fourMade = false;
-      }
-      if (++read == room || line > last) break;
+      const std::size_t groupsRead =
+          four.ValuesWindow == kSecondTextAt
+              ? ReadFourLineGroups<true>(line, groups, four, bytes, so.Cache)
+              : ReadFourLineGroups<false>(line, groups, four, bytes, so.Cache);
+      line += groupsRead * kFourLines * lineSize;
+      read += groupsRead * kFourLines;
+      if (groupsRead != groups) break;
     }
   }
   count = read;

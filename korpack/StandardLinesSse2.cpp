@@ -12,24 +12,10 @@ namespace kor {
 
 const char* ParseShortStandardLinesSse2(const char* text, const char* last, unsigned char* records,
                                         std::size_t room, std::size_t& count) {
-  std::size_t read = 0;
   const char* line = text;
-  if (room != 0 && text <= last) {
-    MinuteCacheSse2 cache;
-    LineLayout layout;
-    for (;;) {
-      unsigned char* const bytes = records + read * kHistoryRecordSize;
-      if (ReadSameLayoutLine(line, layout, bytes, cache)) {
-        // Where the line ends is known before it is read: the next line waits for nothing.
-        line += layout.LineFeed + 1;
-      } else {
-        const char* const lineFeed = ShortStandardLineFeed(line);
-        if (!ReadShortStandardLineAndLayout(line, lineFeed, bytes, layout, cache)) break;
-        line = lineFeed + 1;
-      }
-      if (++read == room || line > last) break;
-    }
-  }
+  std::size_t read = 0;
+  LinesReadSoFar so;
+  ReadLinesOneAtATime<0>(line, last, records, room, read, so);
   count = read;
   return line;
 }
