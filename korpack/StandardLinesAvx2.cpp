@@ -141,10 +141,11 @@ void MakeFourLineLayout(const LineLayout& layout, FourLineLayout& four) {
   }
   line.Expected[layout.LineFeed] = '\n';
   line.Limits[layout.LineFeed] = 0;
-  constexpr unsigned kFourSize = (kFourLines - 1) * kLongestShortLine + kStandardLineReach;
+  constexpr std::size_t kFourSize =
+      std::size_t{kFourLines - 1} * kLongestShortLine + kStandardLineReach;
   char expectedFour[kFourSize];
   char limitsFour[kFourSize];
-  for (unsigned i = 0; i < kFourLines; ++i) {
+  for (std::size_t i = 0; i < kFourLines; ++i) {
     std::memcpy(expectedFour + i * lineSize, line.Expected, kStandardLineReach);
     std::memcpy(limitsFour + i * lineSize, line.Limits, kStandardLineReach);
   }

@@ -348,7 +348,9 @@ TEST(StandardLines, ShortStandardLinesReadersAgreeOnEveryLayoutInLongRuns) {
         const std::size_t size = text.size();
         text.append(kStandardLineReach, '\n');
         for (const std::size_t room : {40u, 39u, 38u, 37u, 36u, 5u}) {
-          for (std::size_t cut = 0; cut < 2 * 38; ++cut) {
+          // The last line start allowed anywhere in the last two of the longest lines (38
+          // bytes, CR LF included).
+          for (std::size_t cut = 0; cut < std::size_t{76}; ++cut) {
             const std::size_t lastAt = size - cut;
             std::vector<char> buffer(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
                                                                       lastAt + kStandardLineReach));
