@@ -27,7 +27,7 @@ using namespace kor;
 namespace {
 
 // The most bytes the buffers of every end are cut from: the cuts cost the square of the size.
-constexpr std::size_t kMostCutBytes = 4096;
+constexpr std::size_t kMostCutBytes = 1024;
 
 struct Reading {
   std::ptrdiff_t Stop = 0;
