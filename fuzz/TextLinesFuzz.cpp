@@ -5,10 +5,10 @@
 // before the first failing line and that line's message; each line goes through the fast
 // reader of standard lines and the field rules, which must agree with each other and with a
 // reference of the field rules (the record, or the message naming the first field that
-// fails); the two readers of short standard lines agree; a line exactly as kordump writes it is
-// what its record is written back as, and every valid record read comes back unchanged through
-// its written line. The in-memory reader, fed the bytes in pieces of sizes drawn from the bytes
-// themselves, gives the same records and message, and the failing line's number.
+// fails); every reader of short standard lines agrees with the portable one; a line exactly as
+// kordump writes it is what its record is written back as, and every valid record read comes back
+// unchanged through its written line. The in-memory reader, fed the bytes in pieces of sizes drawn
+// from the bytes themselves, gives the same records and message, and the failing line's number.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -23,6 +23,7 @@
 #include "HistoryTextReader.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
+#include "StandardLinesReaders.h"
 #include "TextLineReader.h"
 #include "TextToInteger.h"
 
@@ -302,22 +303,24 @@ Conversion ReadInMemory(std::string_view data, std::size_t blockRecords) {
 
 }  // namespace
 
-// The two readers of short standard lines, with and without the wider instructions, stop at
-// the same line with the same records, whatever room the block has.
+// Every reader of short standard lines that this machine runs stops at the same line as the
+// portable one with the same records, whatever room the block has.
 void CheckShortStandardLinesReaders(std::string_view bytes) {
   if (bytes.size() < kStandardLineReach) return;
-  const char* const last = bytes.data() + bytes.size() - kStandardLineReach;
+  const ExactText text(bytes);
+  const char* const last = text.Bytes + text.Size - kStandardLineReach;
   for (const std::size_t room : {1, 5, 4096}) {
-    std::vector<unsigned char> used(room * kHistoryRecordSize);
     std::vector<unsigned char> portable(room * kHistoryRecordSize);
-    std::size_t usedCount = 0;
     std::size_t portableCount = 0;
-    const char* usedEnd = ParseShortStandardLines(bytes.data(), last, used.data(), room, usedCount);
     const char* portableEnd =
-        ParseShortStandardLinesPortable(bytes.data(), last, portable.data(), room, portableCount);
-    FUZZ_CHECK(usedEnd == portableEnd);
-    FUZZ_CHECK(usedCount == portableCount);
-    FUZZ_CHECK(std::memcmp(used.data(), portable.data(), usedCount * kHistoryRecordSize) == 0);
+        ParseShortStandardLinesPortable(text.Bytes, last, portable.data(), room, portableCount);
+    for (const ShortStandardLinesReader& reader : ShortStandardLinesReaders()) {
+      std::vector<unsigned char> records(room * kHistoryRecordSize);
+      std::size_t count = 0;
+      FUZZ_CHECK(reader.Parse(text.Bytes, last, records.data(), room, count) == portableEnd);
+      FUZZ_CHECK(count == portableCount);
+      FUZZ_CHECK(std::memcmp(records.data(), portable.data(), count * kHistoryRecordSize) == 0);
+    }
   }
 }
 

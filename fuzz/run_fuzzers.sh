@@ -18,7 +18,7 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-all=(integer_text text_lines history_line date_text command_line file_names wildcard_match
+all=(integer_text text_lines short_standard_lines history_line date_text command_line file_names wildcard_match
      time_format file_conversions)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")

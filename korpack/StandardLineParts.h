@@ -1,5 +1,9 @@
 // The parts of a standard line (StandardLines.h) where they stand, and their reading from
-// words of eight bytes: what the portable and the SSE2 reader share. Not installed.
+// words of eight bytes: what the readers of standard lines share. Not installed.
+//
+// Everything here has internal linkage (an unnamed namespace): the readers' files are compiled
+// for different instruction sets, and one out-of-line copy shared between them could hold
+// instructions that the running processor lacks.
 #pragma once
 
 #include <bit>
@@ -7,6 +11,8 @@
 #include <cstring>
 
 namespace kor {
+
+namespace {
 
 namespace StandardLineParts {
 
@@ -107,5 +113,7 @@ struct MinuteCache {
 };
 
 }  // namespace StandardLineParts
+
+}  // namespace
 
 }  // namespace kor

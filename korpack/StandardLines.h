@@ -11,7 +11,8 @@
 //
 // A same-layout line is a short standard line laid out like the line before it: values of the
 // same lengths, and the same line end. Where it ends is thus known before it is read, and where
-// the SSE2 instructions are at hand its parts are read at the places the line before gave.
+// the SSE2 instructions are at hand its parts are read at the places the line before gave, and
+// where the AVX2 ones are, four such lines are read at once.
 #pragma once
 
 #include <cstddef>
@@ -35,13 +36,14 @@ const char* ParseStandardLineAt(const char* line, HistoryRecord& record);
 // `records`, at most `room` of them, while a line starts no later than `last`
 // (kStandardLineReach bytes readable from there). Stops before the first other line, which
 // ParseStandardLineAt or the field rules then read. Gives the start of the first line not read
-// and sets `count` to the lines read. Uses the SSE2 instructions where the target has them, and
-// is ParseShortStandardLinesPortable otherwise.
+// and sets `count` to the lines read. Is the widest reader of this build that the processor
+// runs (StandardLinesReaders.h): the AVX2 one, the SSE2 one, or ParseShortStandardLinesPortable.
 const char* ParseShortStandardLines(const char* text, const char* last, unsigned char* records,
                                     std::size_t room, std::size_t& count);
 
 // ParseShortStandardLines with no instructions beyond those of every target: the same lines,
-// the same records. Built on every target, so that the two can be compared where both are.
+// the same records. Built on every target, so that the readers can be compared where several
+// are.
 const char* ParseShortStandardLinesPortable(const char* text, const char* last,
                                             unsigned char* records, std::size_t room,
                                             std::size_t& count);

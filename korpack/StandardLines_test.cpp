@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "HistoryLineCases.h"
 #include "HistoryLineFields.h"
+#include "StandardLinesReaders.h"
 
 namespace kor {
 
@@ -64,17 +67,11 @@ TEST(StandardLines, FastReaderInTheReadBufferTakesExactlyTheStandardLines) {
   }
 }
 
-using ShortStandardLinesReader = const char* (*)(const char*, const char*, unsigned char*,
-                                                 std::size_t, std::size_t&);
-
-// The reader the conversion uses, and the portable one (the same on targets without SSE2).
-const ShortStandardLinesReader kShortStandardLinesReaders[] = {ParseShortStandardLines,
-                                                               ParseShortStandardLinesPortable};
-
 TEST(StandardLines, ShortStandardLinesReaderTakesThemAndStopsBeforeAnyOther) {
   for (const LineCase& c : kLineCases) {
-    for (const ShortStandardLinesReader read : kShortStandardLinesReaders) {
-      SCOPED_TRACE(c.Line);
+    for (const ShortStandardLinesReader& reader : ShortStandardLinesReaders()) {
+      SCOPED_TRACE(testing::Message() << reader.Name << ": " << c.Line);
+      const ShortStandardLinesFunction read = reader.Parse;
       // The line three times, then a line that the fast reader does not take.
       std::string line = c.Line;
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -104,8 +101,9 @@ TEST(StandardLines, ShortStandardLinesReaderTakesThemAndStopsBeforeAnyOther) {
 
 // Runs of short standard lines of every length, mostly same-layout lines, with now and then a
 // line of another form or one cut short, and every way for a run to end: at the room for
-// records, at the last start allowed, at another line.
-TEST(StandardLines, ShortStandardLinesReadersAgreeWithAndWithoutSse2) {
+// records, at the last start allowed, at another line. The reader in use against the portable
+// one.
+TEST(StandardLines, ShortStandardLinesReaderInUseAgreesWithThePortableOne) {
   std::mt19937 random(20090818);
   auto digits = [&](unsigned count) {
     std::string text;
@@ -168,6 +166,218 @@ TEST(StandardLines, ShortStandardLinesReadersAgreeWithAndWithoutSse2) {
     EXPECT_EQ(usedCount, portableCount);
     EXPECT_TRUE(
         std::equal(used.begin(), used.begin() + usedCount * kHistoryRecordSize, portable.begin()));
+  }
+}
+
+// Each case line `copies` times with the same line end, then a line that no reader of short
+// standard lines takes: runs long enough for the readers that take several lines at once.
+TEST(StandardLines, EveryShortStandardLinesReaderTakesRunsOfThemAndStopsBeforeAnyOther) {
+  constexpr std::size_t kCopies = 9;
+  for (const LineCase& c : kLineCases) {
+    std::string line = c.Line;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A line of two carriage returns would be one of one here.
+    if (!line.empty() && line.back() == '\r') continue;
+    for (const char* end : {"\n", "\r\n"}) {
+      std::string repeated;
+      for (std::size_t i = 0; i < kCopies; ++i) repeated.append(line).append(end);
+      const std::string text = InBuffer(repeated + "x", "");
+      for (const ShortStandardLinesReader& reader : ShortStandardLinesReaders()) {
+        SCOPED_TRACE(testing::Message() << reader.Name << ": " << line);
+        std::vector<unsigned char> records(kCopies * kHistoryRecordSize);
+        std::size_t count = 99;
+        const char* stop = reader.Parse(text.data(), text.data() + repeated.size() + 1,
+                                        records.data(), kCopies, count);
+        if (!IsShortStandardLine(c)) {
+          EXPECT_EQ(count, 0u);
+          EXPECT_EQ(stop, text.data());
+          continue;
+        }
+        ASSERT_EQ(count, kCopies);
+        EXPECT_EQ(stop, text.data() + repeated.size());
+        for (std::size_t i = 0; i < count; ++i) {
+          EXPECT_EQ(DecodeHistoryRecord(records.data() + i * kHistoryRecordSize), c.Record);
+        }
+        // No more records than there is room for; the rest stays for the next call.
+        for (const std::size_t room : {1u, 4u, 5u, 8u}) {
+          stop =
+              reader.Parse(text.data(), text.data() + repeated.size(), records.data(), room, count);
+          EXPECT_EQ(count, room);
+          EXPECT_EQ(stop, text.data() + room * (line.size() + std::strlen(end)));
+        }
+      }
+    }
+  }
+}
+
+// Random history text: runs of short standard lines of one layout (values of 1 to 9 digits,
+// CR LF or LF), the minute moving on now and then and the date at times, with now and then a
+// sign, a changed byte, a line broken off, or a line of another layout.
+std::string RandomHistoryText(std::mt19937& random) {
+  const auto digits = [&](unsigned count) {
+    std::string text;
+    for (unsigned i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  const auto two = [](unsigned value) {
+    return std::string{static_cast<char>('0' + value / 10 % 10),
+                       static_cast<char>('0' + value % 10)};
+  };
+  static constexpr char kOddBytes[] = "\n\r -/:+x\x1a\x7f\x80\xff/:;\0";
+  std::string text;
+  unsigned day = 1 + random() % 28;
+  unsigned minute = random() % 1440;
+  const unsigned runs = 1 + random() % 4;
+  for (unsigned run = 0; run < runs; ++run) {
+    const unsigned length1 = 1 + random() % (random() % 4 == 0 ? 9 : 8);
+    const unsigned length2 = 1 + random() % (random() % 4 == 0 ? 9 : 8);
+    const bool carriageReturn = random() % 2 == 0;
+    const unsigned lines = random() % 14;
+    for (unsigned i = 0; i < lines; ++i) {
+      if (random() % 5 == 0) minute = (minute + 1 + random() % 3) % 1440;
+      if (random() % 40 == 0) day = 1 + random() % 28;
+      const std::size_t start = text.size();
+      text.append(two(day)).append("/08/2009 ");
+      text.append(two(minute / 60)).append(":").append(two(minute % 60)).append(":");
+      text.append(two(random() % 60)).append(" ");
+      if (random() % 24 == 0) text += '-';
+      text.append(digits(length1)).append(" ");
+      if (random() % 24 == 0) text += '-';
+      text.append(digits(length2));
+      if (carriageReturn) text += '\r';
+      text += '\n';
+      switch (random() % 24) {
+        case 0:
+          // One byte of the line changed.
+          text[start + random() % (text.size() - start)] =
+              kOddBytes[random() % (sizeof kOddBytes - 1)];
+          break;
+        case 1:
+          // The line broken off, and the next one starting where it stops.
+          text.resize(start + random() % (text.size() - start));
+          break;
+        case 2:
+          // One more digit: a line of another layout.
+          text.insert(text.size() - (carriageReturn ? 2 : 1), 1, '7');
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  return text;
+}
+
+// Every reader of short standard lines against the portable one over random history text, the
+// buffer ending at every distance from the text's end, and exactly as long as the reach from
+// the last line start allowed (a heap block of that size, so that a read beyond it is caught
+// under AddressSanitizer), with the room for records as long as the room given: the same stop,
+// the same count, the same records.
+TEST(StandardLines, ShortStandardLinesReadersAgreeWithThePortableOneAtEveryBufferEnd) {
+  std::mt19937 random(20090818);
+  const auto readers = ShortStandardLinesReaders();
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::string text = RandomHistoryText(random);
+    const std::size_t size = text.size();
+    // What follows the last line start allowed: line feeds, digits, or more lines, which no
+    // reader may take.
+    switch (random() % 3) {
+      case 0:
+        text.append(kStandardLineReach, '\n');
+        break;
+      case 1:
+        text.append(kStandardLineReach, '7');
+        break;
+      default:
+        while (text.size() < size + kStandardLineReach) text += "18/08/2009 14:05:09 8712 8715\n";
+    }
+    for (std::size_t lastAt = 0; lastAt <= size; ++lastAt) {
+      std::vector<char> buffer(
+          text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lastAt + kStandardLineReach));
+      const std::size_t room = random() % 24;
+      std::size_t expectedCount = 99;
+      std::vector<unsigned char> expected(room * kHistoryRecordSize);
+      const char* expectedStop = ParseShortStandardLinesPortable(
+          buffer.data(), buffer.data() + lastAt, expected.data(), room, expectedCount);
+      for (const ShortStandardLinesReader& reader : readers) {
+        SCOPED_TRACE(testing::Message() << reader.Name << ", last line start at " << lastAt
+                                        << " of " << size << ", room " << room);
+        std::vector<unsigned char> records(room * kHistoryRecordSize);
+        std::size_t count = 98;
+        const char* stop =
+            reader.Parse(buffer.data(), buffer.data() + lastAt, records.data(), room, count);
+        EXPECT_EQ(stop - buffer.data(), expectedStop - buffer.data());
+        ASSERT_EQ(count, expectedCount);
+        EXPECT_TRUE(
+            std::equal(records.begin(),
+                       records.begin() + static_cast<std::ptrdiff_t>(count * kHistoryRecordSize),
+                       expected.begin()));
+      }
+    }
+  }
+}
+
+// The runs the readers take four lines at a time: long runs of one layout, every layout of
+// values of one to eight digits, with the minute changing at every place of a group of four
+// and the room and the last line start cutting every group at every place.
+TEST(StandardLines, ShortStandardLinesReadersAgreeOnEveryLayoutInLongRuns) {
+  std::mt19937 random(18082009);
+  const auto readers = ShortStandardLinesReaders();
+  for (unsigned length1 = 1; length1 <= 8; ++length1) {
+    for (unsigned length2 = 1; length2 <= 8; ++length2) {
+      for (const bool carriageReturn : {false, true}) {
+        std::string text;
+        const auto below = [](unsigned length) {
+          unsigned limit = 1;
+          for (unsigned d = 0; d < length; ++d) limit *= 10;
+          return limit;
+        };
+        for (unsigned i = 0; i < 40; ++i) {
+          // The minute moves on after runs of 1 to 5 lines, the date once.
+          const unsigned minute = 50 + i / (1 + random() % 5);
+          char line[64];
+          const int written = std::snprintf(
+              line, sizeof line, "%02u/08/2009 %02u:%02u:%02u %0*u %0*u%s\n", 18 + i / 23,
+              minute / 60, minute % 60, static_cast<unsigned>(random() % 100),
+              static_cast<int>(length1), static_cast<unsigned>(random() % below(length1)),
+              static_cast<int>(length2), static_cast<unsigned>(random() % below(length2)),
+              carriageReturn ? "\r" : "");
+          text.append(line, static_cast<std::size_t>(written));
+        }
+        const std::size_t size = text.size();
+        text.append(kStandardLineReach, '\n');
+        for (const std::size_t room : {40u, 39u, 38u, 37u, 36u, 5u}) {
+          // The last line start allowed anywhere in the last two of the longest lines (38
+          // bytes, CR LF included).
+          for (std::size_t cut = 0; cut < std::size_t{76}; ++cut) {
+            const std::size_t lastAt = size - cut;
+            std::vector<char> buffer(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
+                                                                      lastAt + kStandardLineReach));
+            std::vector<unsigned char> expected(room * kHistoryRecordSize);
+            std::size_t expectedCount = 99;
+            const char* expectedStop = ParseShortStandardLinesPortable(
+                buffer.data(), buffer.data() + lastAt, expected.data(), room, expectedCount);
+            for (const ShortStandardLinesReader& reader : readers) {
+              SCOPED_TRACE(testing::Message()
+                           << reader.Name << ": values of " << length1 << " and " << length2
+                           << " digits, CR " << carriageReturn << ", room " << room
+                           << ", last line start at " << lastAt);
+              std::vector<unsigned char> records(room * kHistoryRecordSize);
+              std::size_t count = 98;
+              const char* stop =
+                  reader.Parse(buffer.data(), buffer.data() + lastAt, records.data(), room, count);
+              EXPECT_EQ(stop - buffer.data(), expectedStop - buffer.data());
+              ASSERT_EQ(count, expectedCount);
+              EXPECT_TRUE(std::equal(
+                  records.begin(),
+                  records.begin() + static_cast<std::ptrdiff_t>(count * kHistoryRecordSize),
+                  expected.begin()));
+            }
+          }
+        }
+      }
+    }
   }
 }
 

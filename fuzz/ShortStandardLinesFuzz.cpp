@@ -1,0 +1,107 @@
+// Every reader of short standard lines that this machine runs (StandardLinesReaders.h) against
+// the portable one, over any bytes. The bytes end the buffer at every place in turn, each
+// buffer a heap block of exactly its size, its last line start allowed kStandardLineReach
+// bytes before its end, so that a read beyond the reach is caught by the address sanitizer:
+// every reader stops at the same place with the same count and the same records, whatever
+// room for records it has (a heap block of exactly that room). Then the whole conversion of
+// the bytes, each reader in use in turn, gives the same records and the same failure.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConverterErrors.h"
+#include "FuzzCheck.h"
+#include "HistoryLineConversion.h"
+#include "MemoryTextSource.h"
+#include "StandardLines.h"
+#include "StandardLinesReaders.h"
+#include "TextLineReader.h"
+
+using namespace kor;
+
+namespace {
+
+// The most bytes the buffers of every end are cut from: the cuts cost the square of the size.
+constexpr std::size_t kMostCutBytes = 1024;
+
+struct Reading {
+  std::ptrdiff_t Stop = 0;
+  std::size_t Count = 0;
+  std::vector<unsigned char> Records;
+  friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+Reading Read(ShortStandardLinesFunction parse, const ExactText& text, std::size_t room) {
+  Reading reading;
+  const auto records = std::make_unique<unsigned char[]>(room * kHistoryRecordSize);
+  const char* stop = parse(text.Bytes, text.Bytes + text.Size - kStandardLineReach, records.get(),
+                           room, reading.Count);
+  FUZZ_CHECK(reading.Count <= room);
+  reading.Stop = stop - text.Bytes;
+  reading.Records.assign(records.get(), records.get() + reading.Count * kHistoryRecordSize);
+  return reading;
+}
+
+struct Conversion {
+  std::vector<unsigned char> Records;
+  bool Failed = false;
+  std::string Message;
+  friend bool operator==(const Conversion&, const Conversion&) = default;
+};
+
+// The conversion of all of `data`, `step` bytes stored at a time, in blocks of
+// `blockCapacity` records.
+Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t blockCapacity) {
+  MemoryTextSource source(data, step);
+  TextLineReader reader(1 << 16);
+  RecordBlock block(blockCapacity);
+  Conversion conversion;
+  auto collect = [&] {
+    conversion.Records.insert(conversion.Records.end(), block.Data(),
+                              block.Data() + block.Count * kHistoryRecordSize);
+    EmptyRecordBlock(block);
+  };
+  try {
+    ConvertHistoryLinesFrom(source, reader, block, collect);
+  } catch (const EConvertError& error) {
+    conversion.Failed = true;
+    conversion.Message = error.Message();
+    collect();
+  }
+  return conversion;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = FuzzText(data, size);
+  const auto readers = ShortStandardLinesReaders();
+  FUZZ_CHECK(!readers.empty() && readers.back().Parse == ParseShortStandardLinesPortable);
+
+  const std::size_t cutBytes = std::min(bytes.size(), kMostCutBytes);
+  for (std::size_t end = kStandardLineReach; end <= cutBytes; ++end) {
+    const ExactText text(bytes.substr(0, end));
+    // Room for a few records, which ends runs at every place of a group, and for all.
+    for (const std::size_t room : {1 + end % 11, end}) {
+      const Reading expected = Read(ParseShortStandardLinesPortable, text, room);
+      for (const ShortStandardLinesReader& reader : readers) {
+        FUZZ_CHECK(Read(reader.Parse, text, room) == expected);
+      }
+    }
+  }
+
+  UseShortStandardLinesReader(readers.back());
+  const Conversion expected = ConvertAll(bytes, bytes.size() + 1, 4096);
+  for (const ShortStandardLinesReader& reader : readers) {
+    UseShortStandardLinesReader(reader);
+    FUZZ_CHECK(ConvertAll(bytes, bytes.size() + 1, 4096) == expected);
+    FUZZ_CHECK(ConvertAll(bytes, 61, 5) == expected);
+  }
+  UseShortStandardLinesReader(readers.front());
+  return 0;
+}

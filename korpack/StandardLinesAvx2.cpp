@@ -1,0 +1,307 @@
+// The reader of short standard lines with the AVX2 instructions: four same-layout lines at a
+// time. One pass of 32-byte chunks holds every byte of the four lines against a template of
+// their layout, the four minute texts are compared with the minute cache at once, and two lines
+// are converted side by side, one record to each 128-bit lane. The lines that are not four of
+// one layout are read one at a time by the pieces of the SSE2 reader (StandardLineSse2Parts.h).
+// This file alone is compiled for AVX2 (korpack/CMakeLists.txt); it runs only where the
+// processor has it (StandardLinesReadersAvx2.cpp).
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "StandardLineParts.h"
+#include "StandardLineSse2Parts.h"
+#include "StandardLines.h"
+#include "StandardLinesReaders.h"
+#include "Structs.h"
+
+namespace kor {
+
+namespace {
+
+using namespace StandardLineParts;
+
+constexpr unsigned kFourLines = 4;
+constexpr unsigned kChunkSize = 32;
+// The longest short standard line with its line end: the time stamp, sixteen bytes of values,
+// CR LF.
+constexpr unsigned kLongestShortLine = kValuesAt + kShortValuesSize + 2;
+// Four lines of at most 32 bytes take four chunks; longer ones a fifth.
+constexpr unsigned kMostChunks = 5;
+// The same-layout lines, read one at a time after the line that set the layout, after which
+// four lines are read at a time; fewer would make the template for short runs that do not
+// repay it.
+constexpr unsigned kLinesBeforeFours = 3;
+
+inline __m256i LoadChunk(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Sixteen bytes from `low` in the lower lane, sixteen from `high` in the upper.
+inline __m256i LoadTwoLanes(const char* low, const char* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteenBytes(low)),
+                                 LoadSixteenBytes(high), 1);
+}
+
+// Four lines of one layout (LineLayout), laid out one after the other from a line's start.
+struct FourLineLayout {
+  // The four lines' bytes as chunks of 32 at Offsets (the last chunk ends where the fourth line
+  // does; chunks may overlap): each byte XOR its Expected byte is at most its Limits byte, 9
+  // for a digit and 0 for a separator or the line end.
+  __m256i Expected[kMostChunks];
+  __m256i Limits[kMostChunks];
+  unsigned Offsets[kMostChunks];
+  bool FifthChunk;
+  unsigned LineSize;  // from a line's start to the next line's
+  // Where the 16 bytes start, from a line's start, that hold both values (kSecondTextAt where
+  // they hold ":SS " too), and the shuffle that takes each value's digits from them into eight
+  // bytes, the first digit first, zeros before it.
+  unsigned ValuesWindow;
+  __m256i ValuesShuffle;
+  // What the conversion of a line's characters (ConvertTwoLines), digits not yet taken as
+  // numbers, gives for a line of this layout whose digits are all '0': what it gives beyond
+  // the record, the same for every line of the layout.
+  __m256i CharacterOffsets;
+};
+
+// Each byte pair into a two-digit number, the first the tens.
+inline __m256i TensAndOnes() { return _mm256_set1_epi16(0x010A); }
+
+// ":SS " from kSecondTextAt: the seconds of the minute as the fourth of four 32-bit numbers.
+inline __m256i SecondsShuffle() {
+  return _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 1,
+                          2, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128,
+                          -128, -128, 1, 2, -128, -128);
+}
+
+// The records of lines `a` and `b` of `four`, whose bytes have been examined, to the 32 bytes at
+// `bytes`, each to be added `addend`: Date and the seconds of the hour and minute of its line
+// as the lower two of four 32-bit numbers, less the layout's CharacterOffsets. The characters
+// are converted as they stand: what the '0's add is the same for every line of a layout and
+// is taken off by the addend. `oneWindow`: the values stand in the 16 bytes from
+// kSecondTextAt.
+template <bool oneWindow>
+inline void ConvertTwoLines(const char* a, const char* b, const FourLineLayout& four,
+                            __m256i addend, unsigned char* bytes) {
+  const __m256i window = LoadTwoLanes(a + kSecondTextAt, b + kSecondTextAt);
+  const __m256i values =
+      oneWindow ? window : LoadTwoLanes(a + four.ValuesWindow, b + four.ValuesWindow);
+  const __m256i second =
+      _mm256_maddubs_epi16(_mm256_shuffle_epi8(window, SecondsShuffle()), TensAndOnes());
+  // The values' digits into four-digit groups, the higher first.
+  const __m256i groups = _mm256_madd_epi16(
+      _mm256_maddubs_epi16(_mm256_shuffle_epi8(values, four.ValuesShuffle), TensAndOnes()),
+      _mm256_set1_epi32(0x00010064));
+  // 0, the second, the groups of each value as eight 16-bit numbers; those in pairs, the first
+  // times 10,000: 0, the second, Value1, Value2.
+  const __m256i joined =
+      _mm256_madd_epi16(_mm256_packus_epi32(second, groups), _mm256_set1_epi32(0x00012710));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), _mm256_add_epi32(joined, addend));
+}
+
+// A line's time stamp, then digits, as each byte of a template expects it and how far it may
+// be from that (9 for a digit, 0 for a separator).
+struct LineTemplate {
+  char Expected[kStandardLineReach];
+  char Limits[kStandardLineReach];
+};
+
+constexpr LineTemplate MakeLineTemplate() {
+  constexpr char kTimeStamp[] = "00/00/0000 00:00:00 ";
+  LineTemplate line{};
+  for (unsigned i = 0; i < kStandardLineReach; ++i) {
+    line.Expected[i] = i < kValuesAt ? kTimeStamp[i] : '0';
+    line.Limits[i] = line.Expected[i] == '0' ? 9 : 0;
+  }
+  return line;
+}
+
+constexpr LineTemplate kDigitsAfterTimeStamp = MakeLineTemplate();
+
+// The template of four lines of `layout`, a layout that several same-layout lines have just
+// been read with. Made with few instructions, since a history whose layout changes often may
+// make it often.
+void MakeFourLineLayout(const LineLayout& layout, FourLineLayout& four) {
+  const bool carriageReturn = layout.EndMask == 0xFFFFu;
+  const unsigned lineSize = layout.LineFeed + 1;
+  const unsigned valuesSize = layout.LineFeed - (carriageReturn ? 1 : 0) - kValuesAt;
+  const unsigned length1 = layout.End1;
+  const unsigned length2 = valuesSize - length1 - 1;
+
+  // One line: the separators where this layout has them. Then four of it, each copy of all
+  // kStandardLineReach bytes after the one before, whose bytes past its line end it replaces.
+  LineTemplate line = kDigitsAfterTimeStamp;
+  line.Expected[kValuesAt + length1] = ' ';
+  line.Limits[kValuesAt + length1] = 0;
+  if (carriageReturn) {
+    line.Expected[layout.LineFeed - 1] = '\r';
+    line.Limits[layout.LineFeed - 1] = 0;
+  }
+  line.Expected[layout.LineFeed] = '\n';
+  line.Limits[layout.LineFeed] = 0;
+  constexpr std::size_t kFourSize =
+      std::size_t{kFourLines - 1} * kLongestShortLine + kStandardLineReach;
+  char expectedFour[kFourSize];
+  char limitsFour[kFourSize];
+  for (std::size_t i = 0; i < kFourLines; ++i) {
+    std::memcpy(expectedFour + i * lineSize, line.Expected, kStandardLineReach);
+    std::memcpy(limitsFour + i * lineSize, line.Limits, kStandardLineReach);
+  }
+  const unsigned size = kFourLines * lineSize;
+  four.FifthChunk = size > 4 * kChunkSize;
+  for (unsigned chunk = 0; chunk < kMostChunks; ++chunk) {
+    const unsigned offset = chunk == kMostChunks - 1 || size - kChunkSize < chunk * kChunkSize
+                                ? size - kChunkSize
+                                : chunk * kChunkSize;
+    four.Offsets[chunk] = offset;
+    four.Expected[chunk] = LoadChunk(expectedFour + offset);
+    four.Limits[chunk] = LoadChunk(limitsFour + offset);
+  }
+  four.LineSize = lineSize;
+
+  // Digit i of eight of a value of `length` digits from `start` is the byte start + i -
+  // (8 - length) of the window, where i is 8 - length or more; a zero (a shuffle index with
+  // its high bit set) before that.
+  four.ValuesWindow = valuesSize <= kSecondTextAt + 16 - kValuesAt ? kSecondTextAt : kValuesAt;
+  const auto eachHalf = [](unsigned first, unsigned second) {
+    return _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(first)),
+                              _mm_set1_epi8(static_cast<char>(second)));
+  };
+  const __m128i digit = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i leading = eachHalf(kShortValueDigits - length1, kShortValueDigits - length2);
+  const __m128i firstAt =
+      eachHalf(kValuesAt - (kShortValueDigits - length1) - four.ValuesWindow,
+               kValuesAt + length1 + 1 - (kShortValueDigits - length2) - four.ValuesWindow);
+  four.ValuesShuffle = _mm256_broadcastsi128_si256(
+      _mm_or_si128(_mm_add_epi8(digit, firstAt), _mm_cmpgt_epi8(leading, digit)));
+
+  // The line of '0's converted twice, nothing added.
+  alignas(32) unsigned char offsets[2 * kHistoryRecordSize];
+  ConvertTwoLines<false>(line.Expected, line.Expected, four, _mm256_setzero_si256(), offsets);
+  four.CharacterOffsets = LoadChunk(reinterpret_cast<const char*>(offsets));
+}
+
+// True where the four lines from `line` have the layout of `four`, every byte of them examined.
+inline bool HaveFourLineLayout(const char* line, const FourLineLayout& four) {
+  __m256i wrong = _mm256_setzero_si256();
+  const auto chunkWrong = [&](unsigned chunk) {
+    const __m256i offsets =
+        _mm256_xor_si256(LoadChunk(line + four.Offsets[chunk]), four.Expected[chunk]);
+    wrong = _mm256_or_si256(wrong, _mm256_subs_epu8(offsets, four.Limits[chunk]));
+  };
+  chunkWrong(0);
+  chunkWrong(1);
+  chunkWrong(2);
+  chunkWrong(3);
+  if (four.FifthChunk) chunkWrong(4);
+  return _mm256_testz_si256(wrong, wrong) != 0;
+}
+
+// The addend of ConvertTwoLines for two lines of the minutes `a` and `b` (HistoryRecordWord of
+// Date and the seconds of the hour and minute).
+inline __m256i AddendOfTwo(uint64_t a, uint64_t b, const FourLineLayout& four) {
+  return _mm256_sub_epi32(
+      _mm256_setr_epi64x(static_cast<long long>(a), 0, static_cast<long long>(b), 0),
+      four.CharacterOffsets);
+}
+
+// Reads up to `groups` groups of four lines of the layout of `four` from `line`, their
+// records to `bytes`, and gives how many it read: it stops before a group that does not have
+// the layout. `cache` holds the minute text of a line read before and what it gave, and then
+// that of the last line read.
+template <bool oneWindow>
+std::size_t ReadFourLineGroups(const char* line, std::size_t groups, const FourLineLayout& four,
+                               unsigned char* bytes, MinuteCacheSse2& cache) {
+  const std::size_t lineSize = four.LineSize;
+  __m256i minute = _mm256_broadcastsi128_si256(cache.Text);
+  __m256i addend = AddendOfTwo(cache.DateAndMinute, cache.DateAndMinute, four);
+  std::size_t read = 0;
+  for (; read < groups; ++read) {
+    if (!HaveFourLineLayout(line, four)) break;
+    const char* const lines[kFourLines] = {line, line + lineSize, line + 2 * lineSize,
+                                           line + 3 * lineSize};
+    // Date, hour and minute change seldom from one line to the next.
+    const __m256i changed =
+        _mm256_or_si256(_mm256_xor_si256(LoadTwoLanes(lines[0], lines[1]), minute),
+                        _mm256_xor_si256(LoadTwoLanes(lines[2], lines[3]), minute));
+    __m256i addend01 = addend;
+    __m256i addend23 = addend;
+    if (_mm256_testz_si256(changed, changed) == 0) {
+      uint64_t words[kFourLines];
+      for (unsigned i = 0; i < kFourLines; ++i) {
+        const __m128i text = LoadSixteenBytes(lines[i]);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(text, cache.Text)) != 0xFFFF) {
+          int32_t date;
+          int32_t minuteStart;
+          // The layout has held every byte to a digit or its separator: this cannot fail.
+          if (!ReadDateAndMinute(LoadEightBytes(lines[i]),
+                                 LoadEightBytes(lines[i] + kYearHourMinuteAt), date, minuteStart)) {
+            return read;
+          }
+          cache.Text = text;
+          cache.DateAndMinute = HistoryRecordWord(date, minuteStart);
+        }
+        words[i] = cache.DateAndMinute;
+      }
+      addend01 = AddendOfTwo(words[0], words[1], four);
+      addend23 = AddendOfTwo(words[2], words[3], four);
+      minute = _mm256_broadcastsi128_si256(cache.Text);
+      addend = AddendOfTwo(cache.DateAndMinute, cache.DateAndMinute, four);
+    }
+    ConvertTwoLines<oneWindow>(lines[0], lines[1], four, addend01, bytes);
+    ConvertTwoLines<oneWindow>(lines[2], lines[3], four, addend23, bytes + 2 * kHistoryRecordSize);
+    line += kFourLines * lineSize;
+    bytes += kFourLines * kHistoryRecordSize;
+  }
+  return read;
+}
+
+// The lines that are not taken four at a time, one at a time, until kLinesBeforeFours
+// same-layout lines have been read (then true). Not inlined: apart from the reading of four
+// lines at a time, it keeps what it needs in registers.
+[[gnu::noinline]] bool ReadUntilRunOfSameLayout(const char*& line, const char* last,
+                                                unsigned char* records, std::size_t room,
+                                                std::size_t& read, LinesReadSoFar& so) {
+  return ReadLinesOneAtATime<kLinesBeforeFours>(line, last, records, room, read, so);
+}
+
+}  // namespace
+
+const char* ParseShortStandardLinesAvx2(const char* text, const char* last, unsigned char* records,
+                                        std::size_t room, std::size_t& count) {
+  const char* line = text;
+  std::size_t read = 0;
+  LinesReadSoFar so;
+  FourLineLayout four{};
+  while (ReadUntilRunOfSameLayout(line, last, records, room, read, so)) {
+    // The layout is likely to last: four lines at a time while all four start no later than
+    // `last` and there is room, then one at a time again from the first group that is not four
+    // of the layout.
+    MakeFourLineLayout(so.Layout, four);
+    const std::size_t lineSize = four.LineSize;
+    for (;;) {
+      const auto left = static_cast<std::size_t>(last - line);
+      const std::size_t byRoom = (room - read) / kFourLines;
+      const std::size_t byLast =
+          line > last || left < (kFourLines - 1) * lineSize
+              ? 0
+              : (left - (kFourLines - 1) * lineSize) / (kFourLines * lineSize) + 1;
+      const std::size_t groups = byRoom < byLast ? byRoom : byLast;
+      if (groups == 0) break;
+      unsigned char* const bytes = records + read * kHistoryRecordSize;
+      const std::size_t groupsRead =
+          four.ValuesWindow == kSecondTextAt
+              ? ReadFourLineGroups<true>(line, groups, four, bytes, so.Cache)
+              : ReadFourLineGroups<false>(line, groups, four, bytes, so.Cache);
+      line += groupsRead * kFourLines * lineSize;
+      read += groupsRead * kFourLines;
+      if (groupsRead != groups) break;
+    }
+  }
+  count = read;
+  return line;
+}
+
+}  // namespace kor

@@ -1,0 +1,22 @@
+// The readers of a build that holds the AVX2 and the SSE2 reader: the AVX2 one where the
+// processor (and the system, which must keep the wider registers) has AVX2, asked once.
+#include <span>
+
+#include "StandardLines.h"
+#include "StandardLinesReaders.h"
+
+namespace kor {
+
+std::span<const ShortStandardLinesReader> ShortStandardLinesReaders() {
+  static constexpr ShortStandardLinesReader kReaders[] = {
+      {"avx2", ParseShortStandardLinesAvx2},
+      {"sse2", ParseShortStandardLinesSse2},
+      {"portable", ParseShortStandardLinesPortable}};
+  static const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return std::span<const ShortStandardLinesReader>(kReaders).subspan(hasAvx2 ? 0 : 1);
+}
+
+}  // namespace kor
