@@ -14,13 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ConverterErrors.h"
 #include "FuzzCheck.h"
-#include "HistoryLineConversion.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
 #include "StandardLinesReaders.h"
-#include "TextLineReader.h"
 
 using namespace kor;
 
@@ -47,35 +44,6 @@ Reading Read(ShortStandardLinesFunction parse, const ExactText& text, std::size_
   return reading;
 }
 
-struct Conversion {
-  std::vector<unsigned char> Records;
-  bool Failed = false;
-  std::string Message;
-  friend bool operator==(const Conversion&, const Conversion&) = default;
-};
-
-// The conversion of all of `data`, `step` bytes stored at a time, in blocks of
-// `blockCapacity` records.
-Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t blockCapacity) {
-  MemoryTextSource source(data, step);
-  TextLineReader reader(1 << 16);
-  RecordBlock block(blockCapacity);
-  Conversion conversion;
-  auto collect = [&] {
-    conversion.Records.insert(conversion.Records.end(), block.Data(),
-                              block.Data() + block.Count * kHistoryRecordSize);
-    EmptyRecordBlock(block);
-  };
-  try {
-    ConvertHistoryLinesFrom(source, reader, block, collect);
-  } catch (const EConvertError& error) {
-    conversion.Failed = true;
-    conversion.Message = error.Message();
-    collect();
-  }
-  return conversion;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -96,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   UseShortStandardLinesReader(readers.back());
-  const Conversion expected = ConvertAll(bytes, bytes.size() + 1, 4096);
+  const TextConversion expected = ConvertTextInPieces(bytes, bytes.size() + 1, 1 << 16, 4096);
   for (const ShortStandardLinesReader& reader : readers) {
     UseShortStandardLinesReader(reader);
-    FUZZ_CHECK(ConvertAll(bytes, bytes.size() + 1, 4096) == expected);
-    FUZZ_CHECK(ConvertAll(bytes, 61, 5) == expected);
+    FUZZ_CHECK(ConvertTextInPieces(bytes, bytes.size() + 1, 1 << 16, 4096) == expected);
+    FUZZ_CHECK(ConvertTextInPieces(bytes, 61, 1 << 16, 5) == expected);
   }
   UseShortStandardLinesReader(readers.front());
   return 0;

@@ -222,15 +222,8 @@ void CheckLine(const std::string& raw) {
   }
 }
 
-struct Conversion {
-  std::vector<HistoryRecord> Records;
-  bool Failed = false;
-  std::string Message;
-  friend bool operator==(const Conversion&, const Conversion&) = default;
-};
-
-Conversion ReferenceConversion(const Lines& lines) {
-  Conversion conversion;
+TextConversion ReferenceConversion(const Lines& lines) {
+  TextConversion conversion;
   for (const std::string& line : lines) {
     const Outcome outcome = ReferenceFields(line);
     if (!outcome.Converted) {
@@ -243,33 +236,11 @@ Conversion ReferenceConversion(const Lines& lines) {
   return conversion;
 }
 
-Conversion ConvertAll(std::string_view data, std::size_t step, std::size_t capacity,
-                      std::size_t blockCapacity) {
-  MemoryTextSource source(data, step);
-  TextLineReader reader(capacity);
-  RecordBlock block(blockCapacity);
-  Conversion conversion;
-  auto collect = [&] {
-    for (std::size_t i = 0; i < block.Count; ++i) {
-      conversion.Records.push_back(DecodeHistoryRecord(block.Data() + i * kHistoryRecordSize));
-    }
-    EmptyRecordBlock(block);
-  };
-  try {
-    ConvertHistoryLinesFrom(source, reader, block, collect);
-  } catch (const EConvertError& error) {
-    conversion.Failed = true;
-    conversion.Message = error.Message();
-    collect();
-  }
-  return conversion;
-}
-
 // The in-memory reader fed `data` in pieces whose sizes follow the bytes of `data`, in blocks
 // of `blockRecords` records; the failing line's number must follow the records before it.
-Conversion ReadInMemory(std::string_view data, std::size_t blockRecords) {
+TextConversion ReadInMemory(std::string_view data, std::size_t blockRecords) {
   HistoryTextReader reader(blockRecords);
-  Conversion conversion;
+  TextConversion conversion;
   const auto take = [&] {
     for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
       FUZZ_CHECK(block.size() <= blockRecords);
@@ -350,11 +321,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : raw) CheckLine(line);
   CheckShortStandardLinesReaders(bytes);
 
-  const Conversion expectedConversion = ReferenceConversion(expected);
+  const TextConversion expectedConversion = ReferenceConversion(expected);
   const Reading conversions[] = {{1, 2}, {7, 64}, {13, 100}, {size + 1, 1 << 16}};
   for (const Reading& reading : conversions) {
     for (const std::size_t blockCapacity : {1, 3, 4096}) {
-      FUZZ_CHECK(ConvertAll(bytes, reading.Step, reading.Capacity, blockCapacity) ==
+      FUZZ_CHECK(ConvertTextInPieces(bytes, reading.Step, reading.Capacity, blockCapacity) ==
                  expectedConversion);
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,30 @@ std::string RandomHistoryText(std::mt19937& random) {
   return text;
 }
 
+// Every reader against the portable one on `buffer`, whose last line start allowed is at
+// `lastAt`, with room for `room` records (exactly as long): the same stop, the same count, the
+// same records.
+void ExpectReadersAgreeWithThePortableOne(std::span<const ShortStandardLinesReader> readers,
+                                          const std::vector<char>& buffer, std::size_t lastAt,
+                                          std::size_t room) {
+  std::size_t expectedCount = 99;
+  std::vector<unsigned char> expected(room * kHistoryRecordSize);
+  const char* expectedStop = ParseShortStandardLinesPortable(buffer.data(), buffer.data() + lastAt,
+                                                             expected.data(), room, expectedCount);
+  for (const ShortStandardLinesReader& reader : readers) {
+    SCOPED_TRACE(reader.Name);
+    std::vector<unsigned char> records(room * kHistoryRecordSize);
+    std::size_t count = 98;
+    const char* stop =
+        reader.Parse(buffer.data(), buffer.data() + lastAt, records.data(), room, count);
+    EXPECT_EQ(stop - buffer.data(), expectedStop - buffer.data());
+    ASSERT_EQ(count, expectedCount);
+    EXPECT_TRUE(std::equal(
+        records.begin(), records.begin() + static_cast<std::ptrdiff_t>(count * kHistoryRecordSize),
+        expected.begin()));
+  }
+}
+
 // Every reader of short standard lines against the portable one over random history text, the
 // buffer ending at every distance from the text's end, and exactly as long as the reach from
 // the last line start allowed (a heap block of that size, so that a read beyond it is caught
@@ -296,24 +321,9 @@ TEST(StandardLines, ShortStandardLinesReadersAgreeWithThePortableOneAtEveryBuffe
       std::vector<char> buffer(
           text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lastAt + kStandardLineReach));
       const std::size_t room = random() % 24;
-      std::size_t expectedCount = 99;
-      std::vector<unsigned char> expected(room * kHistoryRecordSize);
-      const char* expectedStop = ParseShortStandardLinesPortable(
-          buffer.data(), buffer.data() + lastAt, expected.data(), room, expectedCount);
-      for (const ShortStandardLinesReader& reader : readers) {
-        SCOPED_TRACE(testing::Message() << reader.Name << ", last line start at " << lastAt
-                                        << " of " << size << ", room " << room);
-        std::vector<unsigned char> records(room * kHistoryRecordSize);
-        std::size_t count = 98;
-        const char* stop =
-            reader.Parse(buffer.data(), buffer.data() + lastAt, records.data(), room, count);
-        EXPECT_EQ(stop - buffer.data(), expectedStop - buffer.data());
-        ASSERT_EQ(count, expectedCount);
-        EXPECT_TRUE(
-            std::equal(records.begin(),
-                       records.begin() + static_cast<std::ptrdiff_t>(count * kHistoryRecordSize),
-                       expected.begin()));
-      }
+      SCOPED_TRACE(testing::Message()
+                   << "last line start at " << lastAt << " of " << size << ", room " << room);
+      ExpectReadersAgreeWithThePortableOne(readers, buffer, lastAt, room);
     }
   }
 }
@@ -354,26 +364,10 @@ TEST(StandardLines, ShortStandardLinesReadersAgreeOnEveryLayoutInLongRuns) {
             const std::size_t lastAt = size - cut;
             std::vector<char> buffer(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
                                                                       lastAt + kStandardLineReach));
-            std::vector<unsigned char> expected(room * kHistoryRecordSize);
-            std::size_t expectedCount = 99;
-            const char* expectedStop = ParseShortStandardLinesPortable(
-                buffer.data(), buffer.data() + lastAt, expected.data(), room, expectedCount);
-            for (const ShortStandardLinesReader& reader : readers) {
-              SCOPED_TRACE(testing::Message()
-                           << reader.Name << ": values of " << length1 << " and " << length2
-                           << " digits, CR " << carriageReturn << ", room " << room
-                           << ", last line start at " << lastAt);
-              std::vector<unsigned char> records(room * kHistoryRecordSize);
-              std::size_t count = 98;
-              const char* stop =
-                  reader.Parse(buffer.data(), buffer.data() + lastAt, records.data(), room, count);
-              EXPECT_EQ(stop - buffer.data(), expectedStop - buffer.data());
-              ASSERT_EQ(count, expectedCount);
-              EXPECT_TRUE(std::equal(
-                  records.begin(),
-                  records.begin() + static_cast<std::ptrdiff_t>(count * kHistoryRecordSize),
-                  expected.begin()));
-            }
+            SCOPED_TRACE(testing::Message() << "values of " << length1 << " and " << length2
+                                            << " digits, CR " << carriageReturn << ", room " << room
+                                            << ", last line start at " << lastAt);
+            ExpectReadersAgreeWithThePortableOne(readers, buffer, lastAt, room);
           }
         }
       }

@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "ConverterErrors.h"
 #include "HistoryLineConversion.h"
+#include "Structs.h"
 #include "TextLineReader.h"
 
 namespace kor {
@@ -63,6 +67,39 @@ void ConvertHistoryLinesFrom(MemoryTextSource& source, TextLineReader& reader, R
         return;
     }
   }
+}
+
+// What the conversion of a whole text gave: the records of the lines before the end or the
+// first failing line, and that line's message.
+struct TextConversion {
+  std::vector<HistoryRecord> Records;
+  bool Failed = false;
+  std::string Message;
+  friend bool operator==(const TextConversion&, const TextConversion&) = default;
+};
+
+// The conversion of all of `text`, `step` bytes stored at a time into a line reader of
+// `capacity` bytes, in blocks of `blockCapacity` records.
+inline TextConversion ConvertTextInPieces(std::string_view text, std::size_t step,
+                                          std::size_t capacity, std::size_t blockCapacity) {
+  MemoryTextSource source(text, step);
+  TextLineReader reader(capacity);
+  RecordBlock block(blockCapacity);
+  TextConversion conversion;
+  auto collect = [&] {
+    for (std::size_t i = 0; i < block.Count; ++i) {
+      conversion.Records.push_back(DecodeHistoryRecord(block.Data() + i * kHistoryRecordSize));
+    }
+    EmptyRecordBlock(block);
+  };
+  try {
+    ConvertHistoryLinesFrom(source, reader, block, collect);
+  } catch (const EConvertError& error) {
+    conversion.Failed = true;
+    conversion.Message = error.Message();
+    collect();
+  }
+  return conversion;
 }
 
 }  // namespace kor
