@@ -7,6 +7,7 @@
 #include "ConverterErrors.h"
 #include "FileNameRules.h"
 #include "HistoryRecordBytes.h"
+#include "HistoryTextFileReading.h"
 #include "HistoryTextReader.h"
 #include "OutputFile.h"
 #include "Platform.h"
@@ -35,8 +36,7 @@ struct RecordFileWriter {
   std::size_t PipeLimit = 0;
 };
 
-// Writes a block of records. A stop is not looked at here, so that where a failure already
-// ends the run, a stop requested meanwhile does not take the place of its report.
+// Writes a block of records.
 void WriteRecords(RecordFileWriter& output, std::span<const HistoryRecord> records) {
   if (records.empty()) return;
   std::vector<unsigned char> encoded;
@@ -50,42 +50,6 @@ void WriteRecords(RecordFileWriter& output, std::span<const HistoryRecord> recor
                        WholeRecords, output.PipeLimit);
   // A write that stores only part of a record leaves none of it; it stands as "Disk full".
   if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
-}
-
-// Writes the records of every line the reader can convert now, block by block, with a look at
-// a stop after each write. The records of the lines before a failing one leave before its
-// failure is raised.
-void WriteConvertedLines(HistoryTextReader& reader, RecordFileWriter& output) {
-  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-    WriteRecords(output, block);
-    StopIfRequested();
-  }
-}
-
-void ConvertLines(FileHandle input, const FileVersion& inputAtOpen, HistoryTextReader& reader,
-                  RecordFileWriter& output) {
-  // The records converted from one read all leave before the input is read again, since a
-  // read of a pipe or a terminal may wait: another process then sees the records of the lines
-  // sent so far, and a stop meanwhile loses none of them. A stop is looked at after each write
-  // and each read.
-  while (!reader.EndSeen()) {
-    StopIfRequested();
-    const std::span<char> room = reader.Room();
-    const std::size_t count = ReadFromFile(input, room.data(), room.size());
-    if (count == 0) break;
-    reader.Stored(count);
-    StopIfRequested();
-    WriteConvertedLines(reader, output);
-  }
-  // The end of the data or a Ctrl-Z; the records of every line before the last are written.
-  // A file that another process changed while it was read gives records of neither its old
-  // nor its new text; the line that the end closes would be one of them.
-  if (inputAtOpen.Regular && FileVersionOf(input) != inputAtOpen) {
-    RaiseInOutError(InOutCode::kSharingViolation);
-  }
-  reader.Finish();
-  WriteConvertedLines(reader, output);
-  StopIfRequested();
 }
 
 }  // namespace
@@ -106,9 +70,13 @@ void ConvertTextFile(const std::string& name) {
   // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
   records.PipeLimit = PipeWriteLimit(output.Handle);
   // A failure or a stop finds every record of the lines before that point in the file; the
-  // failing line, or the one being read, has left none.
+  // failing line, or the one being read, has left none. A stop is not looked at while records
+  // are written, so that where a failure already ends the run, a stop requested meanwhile does
+  // not take the place of its report.
   HistoryTextReader reader(kRecordsPerWrite);
-  ConvertLines(input.Handle, inputAtOpen, reader, records);
+  ReadHistoryTextFile(
+      input.Handle, inputAtOpen, reader,
+      [&records](std::span<const HistoryRecord> block) { WriteRecords(records, block); });
   input.Close();
   output.Close();
 }

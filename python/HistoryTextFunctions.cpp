@@ -8,6 +8,7 @@
 #include "ConverterErrors.h"
 #include "FileNameArgument.h"
 #include "HistoryRecordBytes.h"
+#include "HistoryTextFileReading.h"
 #include "HistoryTextReader.h"
 #include "HistoryTextWriter.h"
 #include "MyTime.h"
@@ -22,9 +23,6 @@ namespace kor::python {
 namespace py = pybind11;
 
 namespace {
-
-// The records that one Write of the writer takes, and so the lines of one write to the file.
-constexpr std::size_t kRecordsPerWrite = 4096;
 
 // A contiguous buffer of the caller's, held while it is read.
 class HeldBuffer {
@@ -57,29 +55,17 @@ void ReserveForText(RecordStore& store, std::uint64_t textSize) {
       std::min((textSize / kShortestLine + 1) * kHistoryRecordSize, kMostReserved)));
 }
 
-void TakeRecords(HistoryTextReader& reader, RecordStore& store) {
+void TakeEveryBlock(HistoryTextReader& reader, RecordStore& store) {
   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) store.Append(block);
 }
 
-void ReadHistoryTextFile(const std::string& name, RecordStore& store) {
+void ReadHistoryTextFileInto(const std::string& name, RecordStore& store) {
   ScopedFile file(OpenInputFile(name, FileUse::TextInput));
   const FileVersion atOpen = FileVersionOf(file.Handle);
   if (atOpen.Regular) ReserveForText(store, atOpen.Size);
   HistoryTextReader reader;
-  while (!reader.EndSeen()) {
-    const std::span<char> room = reader.Room();
-    const std::size_t count = ReadFromFile(file.Handle, room.data(), room.size());
-    if (count == 0) break;
-    reader.Stored(count);
-    TakeRecords(reader, store);
-  }
-  // A file that another process changed while it was read gives records of neither its old
-  // nor its new text; the reader's last line waits until that is known.
-  if (atOpen.Regular && FileVersionOf(file.Handle) != atOpen) {
-    RaiseInOutError(InOutCode::kSharingViolation);
-  }
-  reader.Finish();
-  TakeRecords(reader, store);
+  ReadHistoryTextFile(file.Handle, atOpen, reader,
+                      [&store](std::span<const HistoryRecord> block) { store.Append(block); });
   file.Close();
 }
 
@@ -113,12 +99,12 @@ py::array ReadHistoryTextSource(const py::handle& source) {
       HistoryTextReader reader;
       reader.Feed(text.Bytes());
       reader.Finish();
-      TakeRecords(reader, store);
+      TakeEveryBlock(reader, store);
     } else {
       const std::string name = FileNameArgument(source);
       try {
         const py::gil_scoped_release unlocked;
-        ReadHistoryTextFile(name, store);
+        ReadHistoryTextFileInto(name, store);
       } catch (const EInOutError& error) {
         ThrowFileError(error, source);
       }
@@ -150,23 +136,20 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
     ScopedFile file(CreateOutputFile(name, FileUse::TextOutput, kNoFile));
     const std::size_t pipeLimit = PipeWriteLimit(file.Handle);
     std::uint64_t fileSize = 0;
-    std::vector<HistoryRecord> piece(std::min(view.Size(), kRecordsPerWrite));
-    for (std::size_t first = 0; first < view.Size(); first += piece.size()) {
-      const std::span<HistoryRecord> part =
-          std::span(piece).first(std::min(piece.size(), view.Size() - first));
-      view.Copy(first, part);
+    view.ForEachPiece([&](std::size_t first, std::span<const HistoryRecord> piece) {
       try {
-        writer.Write(part);
+        writer.Write(piece);
       } catch (const EConvertError& error) {
         // The complete lines before the refused record are the file's last.
         refused = error;
         refusedIndex = first + error.Record().value_or(0);
         WriteText(file.Handle, fileSize, pipeLimit, writer.Text());
-        break;
+        return false;
       }
       WriteText(file.Handle, fileSize, pipeLimit, writer.Text());
       writer.Clear();
-    }
+      return true;
+    });
     file.Close();
   } catch (const EInOutError& error) {
     ThrowFileError(error, path);

@@ -100,11 +100,4 @@ RecordArrayView::RecordArrayView(const py::handle& records) {
   size_ = static_cast<std::size_t>(buffer_.shape[0]);
 }
 
-void RecordArrayView::Copy(std::size_t first, std::span<HistoryRecord> out) const {
-  const std::size_t count = std::min(out.size(), size_ - std::min(first, size_));
-  for (std::size_t i = 0; i < count; ++i) {
-    out[i] = DecodeHistoryRecord(data_ + static_cast<std::ptrdiff_t>(first + i) * stride_);
-  }
-}
-
 }  // namespace kor::python

@@ -6,9 +6,13 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
+#include <vector>
 
+#include "HistoryRecordBytes.h"
 #include "Structs.h"
 
 namespace kor::python {
@@ -60,8 +64,17 @@ class RecordArrayView {
 
   std::size_t Size() const { return size_; }
 
-  // Decodes records [first, first + out.size()) into `out`. Needs no interpreter lock.
-  void Copy(std::size_t first, std::span<HistoryRecord> out) const;
+  // The records that one piece holds at most.
+  static constexpr std::size_t kPieceRecords = 4096;
+
+  // Hands the records to `use` in order, in pieces of at most kPieceRecords, as
+  // use(firstIndex, piece): ForEachBytePiece as the bytes of a record file (the array's own
+  // memory where its records stand side by side, a copy otherwise), ForEachPiece decoded. A
+  // `use` that gives false ends the walk. Need no interpreter lock.
+  template <typename Use>
+  void ForEachBytePiece(Use use) const;
+  template <typename Use>
+  void ForEachPiece(Use use) const;
 
  private:
   pybind11::buffer_info buffer_;
@@ -69,5 +82,34 @@ class RecordArrayView {
   std::ptrdiff_t stride_ = 0;
   std::size_t size_ = 0;
 };
+
+template <typename Use>
+void RecordArrayView::ForEachBytePiece(Use use) const {
+  std::vector<unsigned char> copy;
+  for (std::size_t first = 0; first < size_; first += kPieceRecords) {
+    const std::size_t count = std::min(kPieceRecords, size_ - first);
+    const unsigned char* start = data_ + static_cast<std::ptrdiff_t>(first) * stride_;
+    std::span<const unsigned char> bytes(start, count * kHistoryRecordSize);
+    if (stride_ != static_cast<std::ptrdiff_t>(kHistoryRecordSize)) {
+      copy.resize(count * kHistoryRecordSize);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(copy.data() + i * kHistoryRecordSize,
+                    start + static_cast<std::ptrdiff_t>(i) * stride_, kHistoryRecordSize);
+      }
+      bytes = copy;
+    }
+    if (!use(first, bytes)) return;
+  }
+}
+
+template <typename Use>
+void RecordArrayView::ForEachPiece(Use use) const {
+  std::vector<HistoryRecord> records;
+  ForEachBytePiece([&](std::size_t first, std::span<const unsigned char> bytes) {
+    records.resize(HistoryRecordCount(bytes.size()));
+    DecodeHistoryRecords(bytes, records);
+    return use(first, std::span<const HistoryRecord>(records));
+  });
+}
 
 }  // namespace kor::python

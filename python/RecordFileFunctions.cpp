@@ -18,9 +18,8 @@ namespace py = pybind11;
 
 namespace {
 
-// What one read of a file of unknown size asks for, and the records that one write carries.
+// What one read of a file of unknown size asks for.
 constexpr std::size_t kReadPiece = std::size_t{1024} * 1024;
-constexpr std::size_t kRecordsPerWrite = 4096;
 
 }  // namespace
 
@@ -59,18 +58,14 @@ void WriteRecordFile(const py::handle& path, const py::handle& records) {
     ScopedFile file(CreateOutputFile(name, FileUse::RecordOutput, kNoFile));
     const std::size_t pipeLimit = PipeWriteLimit(file.Handle);
     std::uint64_t fileSize = 0;
-    std::vector<HistoryRecord> piece(std::min(view.Size(), kRecordsPerWrite));
-    std::vector<unsigned char> bytes(piece.size() * kHistoryRecordSize);
-    for (std::size_t first = 0; first < view.Size(); first += piece.size()) {
-      const std::span<HistoryRecord> part =
-          std::span(piece).first(std::min(piece.size(), view.Size() - first));
-      view.Copy(first, part);
-      const std::size_t size = EncodeHistoryRecords(part, bytes) * kHistoryRecordSize;
+    // The array holds the record file's bytes: they are written as they stand.
+    view.ForEachBytePiece([&](std::size_t, std::span<const unsigned char> bytes) {
       const WriteOutcome outcome =
-          AppendWholeUnits(file.Handle, fileSize, reinterpret_cast<const char*>(bytes.data()), size,
-                           WholeRecords, pipeLimit);
+          AppendWholeUnits(file.Handle, fileSize, reinterpret_cast<const char*>(bytes.data()),
+                           bytes.size(), WholeRecords, pipeLimit);
       if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
-    }
+      return true;
+    });
     file.Close();
   } catch (const EInOutError& error) {
     ThrowFileError(error, path);

@@ -15,7 +15,6 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr std::size_t kRecordsPerPiece = 4096;
 constexpr std::int32_t kSecondsPerDay = 86400;
 
 // The days from 1 January 1970 to Date, where Date is a day of the years 1 to 9999.
@@ -40,13 +39,9 @@ py::array RecordTimestamps(const py::handle& records) {
   std::size_t refusedIndex = 0;
   {
     const py::gil_scoped_release unlocked;
-    std::vector<HistoryRecord> piece(std::min(view.Size(), kRecordsPerPiece));
-    for (std::size_t first = 0; first < view.Size() && !refused; first += piece.size()) {
-      const std::span<HistoryRecord> part =
-          std::span(piece).first(std::min(piece.size(), view.Size() - first));
-      view.Copy(first, part);
-      for (std::size_t i = 0; i < part.size(); ++i) {
-        const HistoryRecord& record = part[i];
+    view.ForEachPiece([&](std::size_t first, std::span<const HistoryRecord> piece) {
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        const HistoryRecord& record = piece[i];
         const std::optional<std::int64_t> days = DaysSinceEpoch(record.Date);
         if (!days || record.Seconds < 0 || record.Seconds >= kSecondsPerDay) {
           // The message of a Seconds count is the one the writers give for it.
@@ -55,11 +50,12 @@ py::array RecordTimestamps(const py::handle& records) {
                           nullptr);
           refused->SetField(days ? HistoryField::Seconds : HistoryField::Date);
           refusedIndex = first + i;
-          break;
+          return false;
         }
         out[first + i] = *days * kSecondsPerDay + record.Seconds;
       }
-    }
+      return true;
+    });
   }
   if (refused) {
     refused->SetRecord(refusedIndex);

@@ -1,0 +1,28 @@
+// Reading an open history text file through a HistoryTextReader, as korpack reads its input;
+// shared by korpack's conversion and the Python module. Not installed.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "HistoryTextReader.h"
+#include "Platform.h"
+#include "Structs.h"
+
+namespace kor {
+
+// What is done with each block of records as the reader converts it.
+using TakeRecords = std::function<void(std::span<const HistoryRecord>)>;
+
+// Reads `input` into `reader` until the end of the data or a Ctrl-Z and hands every block of
+// records to `take` as soon as it is converted: the records of one read are all taken before
+// the input is read again, since a read of a pipe or a terminal may wait. A stop is looked at
+// before and after each read and after each block taken (RunStopped). A regular file whose
+// version is no longer `atOpen` once its end is reached (another process changed it while it
+// was read) raises EInOutError 32 before the line that the end closes counts: its records would
+// be of neither its old nor its new text. A failing line raises its EConvertError after the
+// records of the lines before it were taken.
+void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextReader& reader,
+                         const TakeRecords& take);
+
+}  // namespace kor
