@@ -65,7 +65,7 @@ void StandardLinesInBuffer(benchmark::State& state) {
 }
 BENCHMARK(StandardLinesInBuffer)->Arg(16 << 10)->Arg(1 << 20)->Arg(64 << 20);
 
-using ShortStandardLinesReader = const char* (*)(const char*, const char*, unsigned char*,
+using ShortStandardLinesParser = const char* (*)(const char*, const char*, unsigned char*,
                                                  std::size_t, std::size_t&);
 
 // At least `size` bytes of ticks as a history holds them: one date, times a few seconds apart,
@@ -89,7 +89,7 @@ std::string TickText(std::size_t size) {
 
 // Ticks, short standard lines and mostly same-layout lines, read by the loop the conversion
 // runs over its read buffer (`parse`: the one the conversion uses, or the portable one).
-void ShortStandardLinesInBuffer(benchmark::State& state, ShortStandardLinesReader parse) {
+void ShortStandardLinesInBuffer(benchmark::State& state, ShortStandardLinesParser parse) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::string text = TickText(size);
   const std::size_t lineCount =

@@ -28,7 +28,7 @@ void FormatLines(benchmark::State& state, const TimeTextSettings& settings) {
   char line[128 + kHistoryLineOverrun];
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatHistoryLineFast(line, records[next], cache));
+    benchmark::DoNotOptimize(AppendHistoryLineFast(line, records[next], cache));
     benchmark::ClobberMemory();
     if (++next == records.size()) next = 0;
   }
@@ -52,7 +52,7 @@ void TwelveHourClock(benchmark::State& state) {
 BENCHMARK(TwelveHourClock);
 
 // A block of records as kordump hands them over from one read, times a few seconds apart (about
-// ten lines a minute) and values of four digits, through FormatHistoryLines with fixed-width
+// ten lines a minute) and values of four digits, through AppendHistoryLines with fixed-width
 // times: the conversion's own loop.
 void FixedWidthTimeBlock(benchmark::State& state) {
   constexpr std::size_t kRecords = 4096;
@@ -71,7 +71,7 @@ void FixedWidthTimeBlock(benchmark::State& state) {
   std::vector<char> text(kRecords * LongestHistoryLine(settings) + kHistoryLineOverrun);
   for (auto _ : state) {
     char* out = text.data();
-    FormatHistoryLines(out, bytes.data(), kRecords, cache);
+    AppendHistoryLines(out, bytes.data(), kRecords, cache);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
@@ -88,7 +88,7 @@ void SingleLine(benchmark::State& state) {
   char line[128];
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatHistoryLine(line, records[next], settings));
+    benchmark::DoNotOptimize(AppendHistoryLine(line, records[next], settings));
     benchmark::ClobberMemory();
     if (++next == records.size()) next = 0;
   }

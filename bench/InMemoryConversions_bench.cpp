@@ -1,9 +1,9 @@
-// The in-memory reader and writer of history text on a whole text held in memory, timed by
+// The in-memory parser and writer of history text on a whole text held in memory, timed by
 // the process's own user CPU time, for comparison with korpack and kordump on the same text:
 //
 //   in_memory_conversions TEXT_FILE [PIECE_BYTES [drop]]
 //
-// reads TEXT_FILE into memory, then reads it into records with HistoryTextReader (fed in
+// reads TEXT_FILE into memory, then reads it into records with HistoryTextParser (fed in
 // pieces of PIECE_BYTES, 256 KiB by default) and writes the records back as text with
 // HistoryTextWriter under the round-trip settings; prints each one's user time. With "drop",
 // the records are not kept (only the writer then has nothing to write): the reader's own cost,
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 #include "HistoryTextWriter.h"
 #include "MyTime.h"
 
@@ -37,7 +37,7 @@ double UserSeconds() {
 // The records of `text`, fed in pieces of `piece` bytes; kept in `records` unless `drop`.
 [[gnu::noinline]] std::size_t ReadRecords(std::string_view text, std::size_t piece, bool drop,
                                           std::vector<kor::HistoryRecord>& records) {
-  kor::HistoryTextReader reader;
+  kor::HistoryTextParser reader;
   std::size_t count = 0;
   const auto take = [&] {
     for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {

@@ -20,11 +20,11 @@
 #include <unistd.h>
 
 /* kordump's records per read, and room for the longest line of each. */
-enum { kRecordsPerRead = 4096, kRecordSize = 16, kLongestLine = 64 };
+enum { kRecordsPerBlock = 4096, kRecordSize = 16, kLongestLine = 64 };
 
 /* The records as their four 32-bit fields: date, time, first and second value. */
-static int32_t records[kRecordsPerRead * 4];
-static unsigned char text[kRecordsPerRead * kLongestLine];
+static int32_t records[kRecordsPerBlock * 4];
+static unsigned char text[kRecordsPerBlock * kLongestLine];
 
 static void Fail(const char* what) {
   perror(what);
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const uint64_t recordsInFile = SizeOf(input) / kRecordSize;
     if (recordsRead >= recordsInFile) break;
     const uint64_t left = recordsInFile - recordsRead;
-    const size_t wanted = left < kRecordsPerRead ? (size_t)left : kRecordsPerRead;
+    const size_t wanted = left < kRecordsPerBlock ? (size_t)left : kRecordsPerBlock;
     size_t got = 0;
     while (got < wanted * kRecordSize) {
       const ssize_t step = read(input, (char*)records + got, wanted * kRecordSize - got);

@@ -19,9 +19,9 @@
 #include <unistd.h>
 
 /* korpack's sizes: the bytes asked for in one read of the text, and the records of one write. */
-enum { kTextReadSize = 256 << 10, kRecordsPerWrite = 4096, kRecordSize = 16 };
+enum { kTextReadSize = 256 << 10, kRecordsPerBlock = 4096, kRecordSize = 16 };
 
-static unsigned char records[kRecordsPerWrite * kRecordSize];
+static unsigned char records[kRecordsPerBlock * kRecordSize];
 
 static void Fail(const char* what) {
   perror(what);
@@ -38,10 +38,10 @@ static void WriteAll(int file, const unsigned char* bytes, size_t size) {
   }
 }
 
-/* The records of `count` lines, in blocks of kRecordsPerWrite. */
+/* The records of `count` lines, in blocks of kRecordsPerBlock. */
 static void WriteRecords(int file, size_t count) {
   while (count != 0) {
-    const size_t block = count < kRecordsPerWrite ? count : kRecordsPerWrite;
+    const size_t block = count < kRecordsPerBlock ? count : kRecordsPerBlock;
     WriteAll(file, records, block * kRecordSize);
     count -= block;
   }

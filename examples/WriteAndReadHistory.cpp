@@ -7,7 +7,7 @@
 #include <korpack/ConvertRecordFile.h>
 #include <korpack/ConverterErrors.h>
 #include <korpack/HistoryRecordBytes.h>
-#include <korpack/HistoryTextReader.h>
+#include <korpack/HistoryTextParser.h>
 #include <korpack/HistoryTextWriter.h>
 #include <korpack/MyTime.h>
 #include <korpack/StandardOutput.h>
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   try {
     // The text in pieces of 16 bytes, as from a socket or a file read in parts; the records
     // come back in blocks.
-    kor::HistoryTextReader reader;
+    kor::HistoryTextParser reader;
     std::vector<kor::HistoryRecord> records;
     for (std::size_t at = 0; at < text.size(); at += 16) {
       reader.Feed(text.substr(at, 16));

@@ -4,7 +4,7 @@
 // while it is read, a record file that ends before its size says, and a standard output that
 // fails or is missing. Each run is checked against references worked out here from the rules
 // (the reading rules and ParseHistoryLine for history text; the time range and the plain
-// FormatHistoryLine for records):
+// AppendHistoryLine for records):
 //  - while it runs: before every read, the output holds the records (the lines) of everything
 //    read so far, up to the first line (record) that fails, and with the echo on standard output
 //    has carried the same lines; nothing is read past a Ctrl-Z or a failing line; a stop is
@@ -219,7 +219,7 @@ RecordReference ReferenceOfRecords(std::string_view data) {
       reference.Fails = true;
       break;
     }
-    char* end = FormatHistoryLine(line.data(), record, settings);
+    char* end = AppendHistoryLine(line.data(), record, settings);
     reference.Text.append(line.data(), static_cast<std::size_t>(end - line.data()));
     reference.LineEnds.push_back(reference.Text.size());
   }

@@ -125,7 +125,7 @@ void CheckOneRecord(const HistoryRecord& record, const TimeTextSettings& setting
   const std::size_t room = LongestHistoryLine(settings);
   char* const line = new char[room];
   try {
-    const char* end = FormatHistoryLine(line, record, settings);
+    const char* end = AppendHistoryLine(line, record, settings);
     FUZZ_CHECK(dayTime);
     const std::string written(line, static_cast<std::size_t>(end - line));
     FUZZ_CHECK(written == ReferenceLine(record, settings));
@@ -150,7 +150,7 @@ void CheckOneRecord(const HistoryRecord& record, const TimeTextSettings& setting
   delete[] line;
 }
 
-// The room FormatHistoryLines is promised for records [from, from + count): each line, the
+// The room AppendHistoryLines is promised for records [from, from + count): each line, the
 // longest line for a refused record (where the writing stops), and the overrun.
 std::size_t PromisedRoom(const Records& records, std::size_t from, std::size_t count,
                          const TimeTextSettings& settings) {
@@ -162,7 +162,7 @@ std::size_t PromisedRoom(const Records& records, std::size_t from, std::size_t c
   return room;
 }
 
-// The records written by FormatHistoryLines in blocks of `block` records (the whole run for 0),
+// The records written by AppendHistoryLines in blocks of `block` records (the whole run for 0),
 // one cache kept from each block to the next as the conversion keeps it from one read to the
 // next, each block into a heap block of exactly its promised room: the lines must be the
 // expected ones, and a refused time must end them where `refused` says.
@@ -179,7 +179,7 @@ void CheckBlocks(const Records& records, const TimeTextSettings& settings,
     char* const text = new char[room];
     char* out = text;
     try {
-      FormatHistoryLines(out, records.Bytes.data() + from * kHistoryRecordSize, count, cache);
+      AppendHistoryLines(out, records.Bytes.data() + from * kHistoryRecordSize, count, cache);
       FUZZ_CHECK(refused >= from + count);
     } catch (const EConvertError& error) {
       FUZZ_CHECK(refused >= from && refused < from + count);
@@ -215,7 +215,7 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
   for (std::size_t i = 0; i < refused; ++i) {
     const std::size_t room = PromisedRoom(records, i, 1, settings);
     char* const line = new char[room];
-    const char* end = FormatHistoryLineFast(line, records.List[i], fresh);
+    const char* end = AppendHistoryLineFast(line, records.List[i], fresh);
     FUZZ_CHECK(static_cast<std::size_t>(end - line) + kHistoryLineOverrun == room);
     oneByOne.append(line, static_cast<std::size_t>(end - line));
     delete[] line;

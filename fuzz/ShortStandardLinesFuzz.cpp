@@ -1,4 +1,4 @@
-// Every reader of short standard lines that this machine runs (StandardLinesReaders.h) against
+// Every parser of short standard lines that this machine runs (StandardLinesParsers.h) against
 // the portable one, over any bytes. The bytes end the buffer at every place in turn, each
 // buffer a heap block of exactly its size, its last line start allowed kStandardLineReach
 // bytes before its end, so that a read beyond the reach is caught by the address sanitizer:
@@ -17,7 +17,7 @@
 #include "FuzzCheck.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 
 using namespace kor;
 
@@ -48,7 +48,7 @@ Reading Read(ShortStandardLinesFunction parse, const ExactText& text, std::size_
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = FuzzText(data, size);
-  const auto readers = ShortStandardLinesReaders();
+  const auto readers = ShortStandardLinesParsers();
   FUZZ_CHECK(!readers.empty() && readers.back().Parse == ParseShortStandardLinesPortable);
 
   const std::size_t cutBytes = std::min(bytes.size(), kMostCutBytes);
@@ -57,19 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Room for a few records, which ends runs at every place of a group, and for all.
     for (const std::size_t room : {1 + end % 11, end}) {
       const Reading expected = Read(ParseShortStandardLinesPortable, text, room);
-      for (const ShortStandardLinesReader& reader : readers) {
+      for (const ShortStandardLinesParser& reader : readers) {
         FUZZ_CHECK(Read(reader.Parse, text, room) == expected);
       }
     }
   }
 
-  UseShortStandardLinesReader(readers.back());
+  UseShortStandardLinesParser(readers.back());
   const TextConversion expected = ConvertTextInPieces(bytes, bytes.size() + 1, 1 << 16, 4096);
-  for (const ShortStandardLinesReader& reader : readers) {
-    UseShortStandardLinesReader(reader);
+  for (const ShortStandardLinesParser& reader : readers) {
+    UseShortStandardLinesParser(reader);
     FUZZ_CHECK(ConvertTextInPieces(bytes, bytes.size() + 1, 1 << 16, 4096) == expected);
     FUZZ_CHECK(ConvertTextInPieces(bytes, 61, 1 << 16, 5) == expected);
   }
-  UseShortStandardLinesReader(readers.front());
+  UseShortStandardLinesParser(readers.front());
   return 0;
 }

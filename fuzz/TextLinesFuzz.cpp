@@ -1,13 +1,13 @@
-// History text in, records or the exact error out. The bytes are fed to TextLineReader in
+// History text in, records or the exact error out. The bytes are fed to TextLineSplitter in
 // several block sizes, which must all give the lines a plain reading of the rules gives; the
 // conversion of all lines (ConvertHistoryLines, which reads standard lines straight from the
 // read buffer) gives, for every read size and record block size, the records of the lines
 // before the first failing line and that line's message; each line goes through the fast
 // reader of standard lines and the field rules, which must agree with each other and with a
 // reference of the field rules (the record, or the message naming the first field that
-// fails); every reader of short standard lines agrees with the portable one; a line exactly as
+// fails); every parser of short standard lines agrees with the portable one; a line exactly as
 // kordump writes it is what its record is written back as, and every valid record read comes back
-// unchanged through its written line. The in-memory reader, fed the bytes in pieces of sizes drawn
+// unchanged through its written line. The in-memory parser, fed the bytes in pieces of sizes drawn
 // from the bytes themselves, gives the same records and message, and the failing line's number.
 #include <algorithm>
 #include <cstring>
@@ -20,11 +20,11 @@
 #include "HistoryLineConversion.h"
 #include "HistoryLineFields.h"
 #include "HistoryLineText.h"
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 #include "MemoryTextSource.h"
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
-#include "TextLineReader.h"
+#include "StandardLinesParsers.h"
+#include "TextLineSplitter.h"
 #include "TextToInteger.h"
 
 using namespace kor;
@@ -36,7 +36,7 @@ using Lines = std::vector<std::string>;
 // The raw lines (carriage returns still in them) as the reader gives them.
 Lines ReadRawLines(std::string_view data, std::size_t step, std::size_t capacity) {
   MemoryTextSource source(data, step);
-  TextLineReader reader(capacity);
+  TextLineSplitter reader(capacity);
   Lines lines;
   std::string_view raw;
   int endsTold = 0;
@@ -140,7 +140,7 @@ std::string WrittenLine(const HistoryRecord& record) {
   const TimeTextSettings settings = CLocaleTimeSettings();
   std::string line(LongestHistoryLine(settings), '\0');
   line.resize(
-      static_cast<std::size_t>(FormatHistoryLine(line.data(), record, settings) - line.data()));
+      static_cast<std::size_t>(AppendHistoryLine(line.data(), record, settings) - line.data()));
   return line;
 }
 
@@ -236,10 +236,10 @@ TextConversion ReferenceConversion(const Lines& lines) {
   return conversion;
 }
 
-// The in-memory reader fed `data` in pieces whose sizes follow the bytes of `data`, in blocks
+// The in-memory parser fed `data` in pieces whose sizes follow the bytes of `data`, in blocks
 // of `blockRecords` records; the failing line's number must follow the records before it.
 TextConversion ReadInMemory(std::string_view data, std::size_t blockRecords) {
-  HistoryTextReader reader(blockRecords);
+  HistoryTextParser reader(blockRecords);
   TextConversion conversion;
   const auto take = [&] {
     for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
@@ -274,9 +274,9 @@ TextConversion ReadInMemory(std::string_view data, std::size_t blockRecords) {
 
 }  // namespace
 
-// Every reader of short standard lines that this machine runs stops at the same line as the
+// Every parser of short standard lines that this machine runs stops at the same line as the
 // portable one with the same records, whatever room the block has.
-void CheckShortStandardLinesReaders(std::string_view bytes) {
+void CheckShortStandardLinesParsers(std::string_view bytes) {
   if (bytes.size() < kStandardLineReach) return;
   const ExactText text(bytes);
   const char* const last = text.Bytes + text.Size - kStandardLineReach;
@@ -285,7 +285,7 @@ void CheckShortStandardLinesReaders(std::string_view bytes) {
     std::size_t portableCount = 0;
     const char* portableEnd =
         ParseShortStandardLinesPortable(text.Bytes, last, portable.data(), room, portableCount);
-    for (const ShortStandardLinesReader& reader : ShortStandardLinesReaders()) {
+    for (const ShortStandardLinesParser& reader : ShortStandardLinesParsers()) {
       std::vector<unsigned char> records(room * kHistoryRecordSize);
       std::size_t count = 0;
       FUZZ_CHECK(reader.Parse(text.Bytes, last, records.data(), room, count) == portableEnd);
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   for (const std::string& line : raw) CheckLine(line);
-  CheckShortStandardLinesReaders(bytes);
+  CheckShortStandardLinesParsers(bytes);
 
   const TextConversion expectedConversion = ReferenceConversion(expected);
   const Reading conversions[] = {{1, 2}, {7, 64}, {13, 100}, {size + 1, 1 << 16}};

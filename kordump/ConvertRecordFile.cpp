@@ -103,7 +103,7 @@ void ConvertRecords(RecordFileReader& input, TextFileWriter& output,
     char* const buffer = output.Buffer.get();
     char* out = buffer + output.Used;
     try {
-      FormatHistoryLines(out, bytes, count, cache);
+      AppendHistoryLines(out, bytes, count, cache);
     } catch (const ConverterError&) {
       // A time that the conversion refuses leaves the complete lines before it.
       output.Used = static_cast<std::size_t>(out - buffer);
@@ -139,7 +139,7 @@ void ConvertRecordFile(const std::string& name) {
   text.Echo = ArgumentCount() == 2;
   text.FilePipeLimit = PipeWriteLimit(output.Handle);
   if (text.Echo) text.EchoPipeLimit = StandardOutputPipeWriteLimit();
-  text.Capacity = kRecordsPerRead * LongestHistoryLine(settings) + kHistoryLineOverrun;
+  text.Capacity = kRecordsPerBlock * LongestHistoryLine(settings) + kHistoryLineOverrun;
   text.Buffer = std::make_unique_for_overwrite<char[]>(text.Capacity);
   try {
     ConvertRecords(records, text, settings);

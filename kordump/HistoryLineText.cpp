@@ -22,7 +22,7 @@ std::size_t LongestHistoryLine(const TimeTextSettings& settings) {
          2 * DigitTexts::kLongestIntegerText + 3 + 2;
 }
 
-char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings) {
+char* AppendHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings) {
   out = AppendDateText(out, record.Date);
   *out++ = ' ';
   out = AppendTimeText(out, record.Seconds, settings);
@@ -68,7 +68,7 @@ inline char* AppendValuesAndLineEnd(char* out, const HistoryRecord& record) {
 
 // A line under any time format, the time written by AppendTimeText (which refuses a count
 // outside the day).
-inline char* FormatLine(char* out, const HistoryRecord& record, HistoryLineCache& cache) {
+inline char* AppendLine(char* out, const HistoryRecord& record, HistoryLineCache& cache) {
   if (record.Date != cache.Date) KeepDate(cache, record.Date);
   // A date text and its space take at most eleven bytes.
   std::memcpy(out, cache.DateText, 16);
@@ -89,7 +89,7 @@ KeptMinute KeptMinuteOf(const HistoryLineCache& cache) {
 }
 
 // A line with a fixed-width time, `seconds` (the record's) within the day.
-inline char* FormatFixedWidthTimeLine(char* out, const HistoryRecord& record, uint32_t seconds,
+inline char* AppendFixedWidthTimeLine(char* out, const HistoryRecord& record, uint32_t seconds,
                                       HistoryLineCache& cache, KeptMinute& kept) {
   const uint32_t minute = seconds / 60;
   // Lines one after another mostly share their date and minute: the last one's text is kept.
@@ -172,7 +172,7 @@ inline char* AppendValueFast(char* out, uint32_t value) {
 // below 60 exactly where the date is the kept date and the time falls in the kept minute (a
 // second before it borrows from the date's half), and it is then the second of that minute.
 // Only where it is not is the minute worked out, once, and its text kept.
-std::size_t FormatFixedWidthTimeLines(char*& out, const unsigned char* records, std::size_t count,
+std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, std::size_t count,
                                       HistoryLineCache& cache) {
   char* end = out;
   const unsigned char* const last = records + count * kHistoryRecordSize;
@@ -198,7 +198,7 @@ std::size_t FormatFixedWidthTimeLines(char*& out, const unsigned char* records, 
     // Another minute or date, or a time outside the day.
     const HistoryRecord record = DecodeHistoryRecord(at);
     const auto seconds = static_cast<uint32_t>(record.Seconds);
-    if (seconds >= 86400u) break;
+    if (seconds >= uint32_t{kSecondsPerDay}) break;
     KeepPrefix(cache, record.Date, seconds / 60);
   }
   out = end;
@@ -215,27 +215,27 @@ HistoryLineCache::HistoryLineCache(const TimeTextSettings& settings)
   KeepPrefix(*this, 0, 0);
 }
 
-char* FormatHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache) {
+char* AppendHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache) {
   const auto seconds = static_cast<uint32_t>(record.Seconds);
-  // A time outside the day is left to FormatLine, which refuses it.
-  if (cache.FixedWidthTime && seconds < 86400u) {
+  // A time outside the day is left to AppendLine, which refuses it.
+  if (cache.FixedWidthTime && seconds < uint32_t{kSecondsPerDay}) {
     KeptMinute kept = KeptMinuteOf(cache);
-    return FormatFixedWidthTimeLine(out, record, seconds, cache, kept);
+    return AppendFixedWidthTimeLine(out, record, seconds, cache, kept);
   }
-  return FormatLine(out, record, cache);
+  return AppendLine(out, record, cache);
 }
 
-void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
+void AppendHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineCache& cache) {
   if (cache.FixedWidthTime) {
-    // A time outside the day is left to FormatLine, which refuses it.
-    const std::size_t written = FormatFixedWidthTimeLines(out, records, count, cache);
+    // A time outside the day is left to AppendLine, which refuses it.
+    const std::size_t written = AppendFixedWidthTimeLines(out, records, count, cache);
     records += written * kHistoryRecordSize;
     count -= written;
   }
   char* end = out;
   for (std::size_t i = 0; i < count; ++i) {
-    end = FormatLine(end, DecodeHistoryRecord(records + i * kHistoryRecordSize), cache);
+    end = AppendLine(end, DecodeHistoryRecord(records + i * kHistoryRecordSize), cache);
     out = end;
   }
 }

@@ -9,13 +9,13 @@
 
 namespace kor {
 
-// The longest line (CR LF included) that FormatHistoryLine writes under `settings`.
+// The longest line (CR LF included) that AppendHistoryLine writes under `settings`.
 std::size_t LongestHistoryLine(const TimeTextSettings& settings);
 
 // Writes the record's line at `out`, nothing beyond it: the date text of Date, the time text of
 // Seconds in the long time format of `settings`, Value1 and Value2 in decimal, joined by single
 // spaces and ended by CR LF. Gives the end. A Seconds count outside a day raises
 // EConvertError; the bytes at `out` then belong to no line.
-char* FormatHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings);
+char* AppendHistoryLine(char* out, const HistoryRecord& record, const TimeTextSettings& settings);
 
 }  // namespace kor

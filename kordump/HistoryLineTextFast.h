@@ -1,5 +1,5 @@
 // The fast writing of many history lines, inside kordump's conversion: each line as
-// FormatHistoryLine (HistoryLineText.h) writes it, but from texts kept from the line before,
+// AppendHistoryLine (HistoryLineText.h) writes it, but from texts kept from the line before,
 // in whole pieces that overwrite bytes past the line's end. Not installed.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace kor {
 
-// How many bytes past the end of its line FormatHistoryLineFast may write.
+// How many bytes past the end of its line AppendHistoryLineFast may write.
 inline constexpr std::size_t kHistoryLineOverrun = 16;
 
 // What the writing of many lines keeps from one line to the next: the settings, whether their
@@ -33,15 +33,15 @@ struct HistoryLineCache {
   std::size_t PrefixLength = 0;
 };
 
-// The line of FormatHistoryLine under the settings of `cache`, written faster, with up to
+// The line of AppendHistoryLine under the settings of `cache`, written faster, with up to
 // kHistoryLineOverrun bytes past its end overwritten.
-char* FormatHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache);
+char* AppendHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache);
 
 // The lines of the `count` records whose bytes stand at `records`, one after another from
-// `out`, each as FormatHistoryLineFast writes it; `out` moves past each line as it is
+// `out`, each as AppendHistoryLineFast writes it; `out` moves past each line as it is
 // complete, so that where a time is refused it stands after the lines before. The room at
 // `out` is the caller's: the longest line and the overrun for each.
-void FormatHistoryLines(char*& out, const unsigned char* records, std::size_t count,
+void AppendHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineCache& cache);
 
 }  // namespace kor

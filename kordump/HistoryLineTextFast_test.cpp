@@ -37,7 +37,7 @@ Expected PlainLines(const std::vector<HistoryRecord>& records, const TimeTextSet
   std::string line(LongestHistoryLine(settings), '\0');
   for (std::size_t i = 0; i < records.size(); ++i) {
     try {
-      char* end = FormatHistoryLine(line.data(), records[i], settings);
+      char* end = AppendHistoryLine(line.data(), records[i], settings);
       expected.Lines.append(line.data(), end);
     } catch (const EConvertError& error) {
       EXPECT_EQ(error.Message(), kInvalidTimeEncodeMessage);
@@ -64,7 +64,7 @@ std::size_t PromisedRoom(const std::vector<HistoryRecord>& records, std::size_t 
   std::string line(LongestHistoryLine(settings), '\0');
   for (std::size_t i = from; i < from + count; ++i) {
     try {
-      room += static_cast<std::size_t>(FormatHistoryLine(line.data(), records[i], settings) -
+      room += static_cast<std::size_t>(AppendHistoryLine(line.data(), records[i], settings) -
                                        line.data());
     } catch (const EConvertError&) {
       return room + line.size();
@@ -73,7 +73,7 @@ std::size_t PromisedRoom(const std::vector<HistoryRecord>& records, std::size_t 
   return room;
 }
 
-// What FormatHistoryLines gave for some records: the lines before `out`, and whether it
+// What AppendHistoryLines gave for some records: the lines before `out`, and whether it
 // refused a time.
 struct Written {
   std::string Lines;
@@ -85,7 +85,7 @@ Written WriteLines(const std::vector<unsigned char>& bytes, std::size_t from, st
   Written written;
   char* out = room;
   try {
-    FormatHistoryLines(out, bytes.data() + from * kHistoryRecordSize, count, cache);
+    AppendHistoryLines(out, bytes.data() + from * kHistoryRecordSize, count, cache);
   } catch (const EConvertError& error) {
     EXPECT_EQ(error.Message(), kInvalidTimeEncodeMessage);
     written.Refused = true;
@@ -94,7 +94,7 @@ Written WriteLines(const std::vector<unsigned char>& bytes, std::size_t from, st
   return written;
 }
 
-// FormatHistoryLines for records [from, from + count) into room of exactly the promised size:
+// AppendHistoryLines for records [from, from + count) into room of exactly the promised size:
 // first into a copy of that room with a guard after it, which must stay whole, with a copy of
 // the cache; then, where it did, into a heap block of that size, with the cache itself.
 Written WriteLinesIntoPromisedRoom(const std::vector<HistoryRecord>& records,
@@ -151,14 +151,14 @@ void ExpectPlainLines(const std::vector<HistoryRecord>& records, const TimeTextS
     EXPECT_EQ(refused, expected.Refused.has_value()) << "blocks of " << block;
   }
 
-  // Line by line through FormatHistoryLineFast, each into its line's room and the overrun.
+  // Line by line through AppendHistoryLineFast, each into its line's room and the overrun.
   HistoryLineCache cache(settings);
   std::string lines;
   const std::size_t lineCount = expected.Refused.value_or(records.size());
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::size_t room = PromisedRoom(records, i, 1, settings);
     const auto exact = std::make_unique_for_overwrite<char[]>(room);
-    char* end = FormatHistoryLineFast(exact.get(), records[i], cache);
+    char* end = AppendHistoryLineFast(exact.get(), records[i], cache);
     lines.append(exact.get(), end);
   }
   EXPECT_EQ(lines, expected.Lines);
@@ -275,7 +275,7 @@ const RunKind kRunKinds[] = {
     {"a day a line", 300, 86399, Values::UpToEight, true},
 };
 
-TEST(FormatHistoryLines, AgreeWithThePlainWriterOnRunsOfEveryKind) {
+TEST(AppendHistoryLines, AgreeWithThePlainWriterOnRunsOfEveryKind) {
   for (const auto& [settingsName, settings] : SettingsKinds()) {
     for (const RunKind& kind : kRunKinds) {
       for (uint32_t seed = 1; seed <= 3; ++seed) {
@@ -290,7 +290,7 @@ TEST(FormatHistoryLines, AgreeWithThePlainWriterOnRunsOfEveryKind) {
 // A Seconds count outside the day at the start, in the middle and at the end of a run, after a
 // line of the same minute, of another one and of another date: the same lines stand before it
 // and it is refused in every way of writing.
-TEST(FormatHistoryLines, RefuseTheSameTimeAfterTheSameLines) {
+TEST(AppendHistoryLines, RefuseTheSameTimeAfterTheSameLines) {
   const int32_t refused[] = {86400, -1, -60, INT32_MIN, INT32_MAX, 86400 + 59, 86459, 235929600};
   const RunKind kind = {"", 40, 9, Values::UpToEight, false};
   for (const auto& [settingsName, settings] : SettingsKinds()) {
@@ -314,7 +314,7 @@ TEST(FormatHistoryLines, RefuseTheSameTimeAfterTheSameLines) {
 
 // Records whose date and time words lie next to those of the kept minute: the writer must
 // tell them apart from the minute although their difference is small.
-TEST(FormatHistoryLines, TimesNextToTheKeptMinuteInWordOrDate) {
+TEST(AppendHistoryLines, TimesNextToTheKeptMinuteInWordOrDate) {
   const std::vector<HistoryRecord> records = {{0, 0, 1, 2},  // the minute a fresh cache keeps
                                               {1, 0, 1, 2},
                                               {0, 59, 1, 2},

@@ -19,7 +19,7 @@ namespace {
 std::string LineOf(const HistoryRecord& record, const TimeTextSettings& settings) {
   const std::size_t longest = LongestHistoryLine(settings);
   std::string line(longest + 8, '#');
-  char* end = FormatHistoryLine(line.data(), record, settings);
+  char* end = AppendHistoryLine(line.data(), record, settings);
   const auto length = static_cast<std::size_t>(end - line.data());
   EXPECT_LE(length, longest);
   EXPECT_EQ(line.substr(length), std::string(line.size() - length, '#'));
@@ -36,7 +36,7 @@ std::string LinesOf(const std::vector<HistoryRecord>& records, const TimeTextSet
   std::string lines;
   for (const HistoryRecord& record : records) {
     std::string buffer(room + 8, '#');
-    char* end = FormatHistoryLineFast(buffer.data(), record, cache);
+    char* end = AppendHistoryLineFast(buffer.data(), record, cache);
     EXPECT_EQ(buffer.substr(room), "########");
     lines.append(buffer.data(), end);
   }
@@ -56,7 +56,7 @@ TimeTextSettings Clock24Dotted() {
   return settings;
 }
 
-TEST(FormatHistoryLine, FourFieldsSingleSpacesCrLf) {
+TEST(AppendHistoryLine, FourFieldsSingleSpacesCrLf) {
   const std::pair<HistoryRecord, std::string> cases[] = {
       {{20090818, 50709, 8712, 8715}, "18/08/2009 14:05:09 8712 8715\r\n"},
       {{0, 0, INT32_MIN, INT32_MAX}, "0//0 00:00:00 -2147483648 2147483647\r\n"},
@@ -73,7 +73,7 @@ TEST(FormatHistoryLine, FourFieldsSingleSpacesCrLf) {
   EXPECT_EQ(LinesOf(records, Clock24()), lines);
 }
 
-TEST(FormatHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
+TEST(AppendHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
   const int32_t values[] = {0,          7,         -7,         10,        99,        100,
                             999,        1000,      9999,       10000,     -10000,    10005,
                             1000000,    -1000001,  12345678,   99999999,  -99999999, 100000000,
@@ -103,7 +103,7 @@ TEST(FormatHistoryLine, ValuesOfEveryLengthAndDatesKeptFromLineToLine) {
   }
 }
 
-TEST(FormatHistoryLine, LinesSharingTheirDateOrMinuteOrNeither) {
+TEST(AppendHistoryLine, LinesSharingTheirDateOrMinuteOrNeither) {
   const std::vector<HistoryRecord> records = {{20090818, 50709, 1, 2},
                                               {20090818, 50710, 1, 2},
                                               {20090819, 50711, 1, 2},
@@ -127,7 +127,7 @@ TEST(FormatHistoryLine, LinesSharingTheirDateOrMinuteOrNeither) {
             "19/08/2009 14.06.11 1 2\r\n18/08/2009 14.06.11 1 2\r\n");
 }
 
-TEST(FormatHistoryLine, GeneralTimeFormatsAndTheLongestLine) {
+TEST(AppendHistoryLine, GeneralTimeFormatsAndTheLongestLine) {
   TimeTextSettings settings;  // the defaults: 12-hour clock, designator after
   settings.AmDesignator = "vorm.";
   settings.PmDesignator = "nachmittags";
@@ -147,7 +147,7 @@ TEST(FormatHistoryLine, GeneralTimeFormatsAndTheLongestLine) {
             "18/08/2009 " + settings.AmDesignator + " 120000 1 2\r\n");
 }
 
-TEST(FormatHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
+TEST(AppendHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
   TimeTextSettings twelveHour;
   for (const TimeTextSettings& settings : {Clock24(), twelveHour}) {
     for (const int32_t seconds : {86400, -1, INT32_MIN, INT32_MAX, 235929600}) {
@@ -164,7 +164,7 @@ TEST(FormatHistoryLine, RefusesCountsOutsideTheDayInEveryFormat) {
   }
 }
 
-TEST(FormatHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
+TEST(AppendHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
   const HistoryRecord records[] = {{20090818, 50709, 8712, 8715},
                                    {20090818, 50710, 1, 2},
                                    {20090818, 86400, 3, 4},
@@ -177,7 +177,7 @@ TEST(FormatHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
   HistoryLineCache cache(settings);
   std::string buffer(4 * (LongestHistoryLine(settings) + kHistoryLineOverrun), '#');
   char* out = buffer.data();
-  EXPECT_EQ(MessageOf<EConvertError>([&] { FormatHistoryLines(out, bytes, 4, cache); }),
+  EXPECT_EQ(MessageOf<EConvertError>([&] { AppendHistoryLines(out, bytes, 4, cache); }),
             "Invalid argument to time encode");
   EXPECT_EQ(std::string(buffer.data(), out),
             "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:05:10 1 2\r\n");

@@ -15,9 +15,8 @@ namespace kor {
 
 namespace {
 
-// Records are written in runs of at most this many, and of lines of at most about 1 MiB in
-// all, so that the room made for their lines stays small whatever the designators' length.
-constexpr std::size_t kRecordsPerRun = 4096;
+// Records are written in runs of at most kRecordsPerBlock, and of lines of at most about 1 MiB
+// in all, so that the room made for their lines stays small whatever the designators' length.
 constexpr std::size_t kRunBytes = 1 << 20;
 // The longest line under settings of ordinary designators (at most 8 bytes each).
 constexpr std::size_t kOrdinaryLine = 64;
@@ -64,7 +63,7 @@ HistoryTextWriter& HistoryTextWriter::operator=(HistoryTextWriter&&) noexcept = 
 void HistoryTextWriter::Write(std::span<const HistoryRecord> records) {
   State& state = *state_;
   const std::size_t perRun =
-      std::clamp<std::size_t>(kRunBytes / state.LongestLine, 1, kRecordsPerRun);
+      std::clamp<std::size_t>(kRunBytes / state.LongestLine, 1, kRecordsPerBlock);
   // Lines of ordinary length: the room for all of them at once, so that the text is not moved
   // as it grows (room not yet written costs no memory on the systems built for).
   if (state.LongestLine <= kOrdinaryLine &&
@@ -89,13 +88,13 @@ void HistoryTextWriter::Write(std::span<const HistoryRecord> records) {
     char* const begin = state.Buffer.get();
     char* out = begin + state.Size;
     try {
-      FormatHistoryLines(out, bytes, run.size(), state.Cache);
+      AppendHistoryLines(out, bytes, run.size(), state.Cache);
     } catch (EConvertError& error) {
       // The complete lines before the refused record stay; only a Seconds count outside the
       // day is refused, so the first such count is the refused record.
       state.Size = static_cast<std::size_t>(out - begin);
       const auto refused = std::find_if(run.begin(), run.end(), [](const HistoryRecord& record) {
-        return record.Seconds < 0 || record.Seconds > 86399;
+        return record.Seconds < 0 || record.Seconds >= kSecondsPerDay;
       });
       error.SetRecord(start + static_cast<std::size_t>(refused - run.begin()));
       error.SetField(HistoryField::Seconds);

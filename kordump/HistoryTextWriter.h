@@ -3,7 +3,7 @@
 //
 // Each line: the date text of Date (DD/MM/YYYY), the time text of Seconds in the long time
 // format of the settings, Value1 and Value2 in decimal, joined by single spaces and ended by
-// CR LF. kRoundTripTimeTextSettings (MyTime.h) give lines that korpack and HistoryTextReader
+// CR LF. kRoundTripTimeTextSettings (MyTime.h) give lines that korpack and HistoryTextParser
 // read back into the same records; UserLocaleTimeTextSettings give kordump's.
 //
 //   kor::HistoryTextWriter writer(kor::kRoundTripTimeTextSettings);

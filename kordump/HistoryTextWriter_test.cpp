@@ -8,7 +8,7 @@
 #include "ConverterErrors.h"
 #include "ErrorAssertions.h"
 #include "HistoryLineText.h"
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 
 namespace kor {
 
@@ -29,7 +29,7 @@ TimeTextSettings TwelveHour(std::string am, std::string pm, bool before, std::st
 std::string LineOf(const HistoryRecord& record, const TimeTextSettings& settings) {
   std::string line(LongestHistoryLine(settings), '\0');
   line.resize(
-      static_cast<std::size_t>(FormatHistoryLine(line.data(), record, settings) - line.data()));
+      static_cast<std::size_t>(AppendHistoryLine(line.data(), record, settings) - line.data()));
   return line;
 }
 

@@ -20,8 +20,6 @@
 
 namespace kor {
 
-inline constexpr std::size_t kRecordsPerRead = 4096;
-
 // Where the reader's bytes come from: the record file (RecordFileBytes) or a stand-in.
 class RecordBytes {
  public:
@@ -56,7 +54,8 @@ enum class RecordSource { File, Stream };
 class RecordFileReader {
  public:
   // Reads `bytes` from their start, `capacity` records (at least 1) at a time.
-  RecordFileReader(RecordBytes& bytes, RecordSource source, std::size_t capacity = kRecordsPerRead);
+  RecordFileReader(RecordBytes& bytes, RecordSource source,
+                   std::size_t capacity = kRecordsPerBlock);
 
   // True while records read are still to be taken, so that taking the next one reads nothing.
   bool RecordsBuffered() const { return next_ != count_; }

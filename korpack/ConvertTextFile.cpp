@@ -8,7 +8,7 @@
 #include "FileNameRules.h"
 #include "HistoryRecordBytes.h"
 #include "HistoryTextFileReading.h"
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 #include "OutputFile.h"
 #include "Platform.h"
 #include "ProgressLine.h"
@@ -25,7 +25,6 @@ namespace {
 // every read of the input, so it never holds more than the records of the lines that one read
 // brought in. It stays small (64 KiB, a few writes per read): a larger one costs more than the
 // writes it saves, above all over many small files.
-constexpr std::size_t kRecordsPerWrite = 4096;
 
 // The record file and how much of it is written.
 struct RecordFileWriter {
@@ -73,7 +72,7 @@ void ConvertTextFile(const std::string& name) {
   // failing line, or the one being read, has left none. A stop is not looked at while records
   // are written, so that where a failure already ends the run, a stop requested meanwhile does
   // not take the place of its report.
-  HistoryTextReader reader(kRecordsPerWrite);
+  HistoryTextParser reader(kRecordsPerBlock);
   ReadHistoryTextFile(
       input.Handle, inputAtOpen, reader,
       [&records](std::span<const HistoryRecord> block) { WriteRecords(records, block); });

@@ -16,7 +16,7 @@ namespace {
 // the first other line, until too few bytes are left to read a line by position, or until the
 // block is full (then true). Every byte of a line read here has been examined, so none holds a
 // Ctrl-Z.
-bool ConvertStandardLines(TextLineReader& reader, RecordBlock& block) {
+bool ConvertStandardLines(TextLineSplitter& reader, RecordBlock& block) {
   const std::string_view text = BufferedText(reader);
   if (text.size() < kStandardLineReach) return false;
   const char* const start = text.data();
@@ -56,7 +56,7 @@ RecordBlock::RecordBlock(std::size_t capacity)
     : Records(std::make_unique_for_overwrite<HistoryRecord[]>(capacity < 1 ? 1 : capacity)),
       Capacity(capacity < 1 ? 1 : capacity) {}
 
-ConversionStep ConvertHistoryLines(TextLineReader& reader, RecordBlock& block) {
+ConversionStep ConvertHistoryLines(TextLineSplitter& reader, RecordBlock& block) {
   std::string_view raw;
   std::string storage;
   HistoryRecord record;

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Structs.h"
-#include "TextLineReader.h"
+#include "TextLineSplitter.h"
 
 namespace kor {
 
@@ -49,6 +49,6 @@ enum class ConversionStep {
 // The first line that fails raises its EConvertError, with its 1-based Line() (every line
 // before it gave one record) and Field(); the records of all the lines before it then stand in
 // the block or were emptied from it before, and the failing line has left none.
-ConversionStep ConvertHistoryLines(TextLineReader& reader, RecordBlock& block);
+ConversionStep ConvertHistoryLines(TextLineSplitter& reader, RecordBlock& block);
 
 }  // namespace kor

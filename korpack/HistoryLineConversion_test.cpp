@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 // Every line through the reader and the field rules alone, one line at a time.
 Outcome ConvertLineByLine(const std::string& text) {
   MemoryTextSource source(text, text.size() + 1);
-  TextLineReader reader(1 << 16);
+  TextLineSplitter reader(1 << 16);
   Outcome outcome;
   std::string_view raw;
   std::string storage;
@@ -54,7 +54,7 @@ Outcome ConvertLineByLine(const std::string& text) {
 Outcome Convert(const std::string& text, std::size_t step, std::size_t capacity,
                 std::size_t blockRecords) {
   MemoryTextSource source(text, step);
-  TextLineReader reader(capacity);
+  TextLineSplitter reader(capacity);
   Outcome outcome;
   RecordBlock block(blockRecords);
   auto collect = [&] {

@@ -6,7 +6,7 @@ namespace kor {
 
 namespace {
 
-void TakeConvertedLines(HistoryTextReader& reader, const TakeRecords& take) {
+void TakeConvertedLines(HistoryTextParser& reader, const TakeRecords& take) {
   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
     take(block);
     StopIfRequested();
@@ -15,7 +15,7 @@ void TakeConvertedLines(HistoryTextReader& reader, const TakeRecords& take) {
 
 }  // namespace
 
-void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextReader& reader,
+void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
                          const TakeRecords& take) {
   while (!reader.EndSeen()) {
     StopIfRequested();

@@ -1,11 +1,11 @@
-// Reading an open history text file through a HistoryTextReader, as korpack reads its input;
+// Reading an open history text file through a HistoryTextParser, as korpack reads its input;
 // shared by korpack's conversion and the Python module. Not installed.
 #pragma once
 
 #include <functional>
 #include <span>
 
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 #include "Platform.h"
 #include "Structs.h"
 
@@ -22,7 +22,7 @@ using TakeRecords = std::function<void(std::span<const HistoryRecord>)>;
 // was read) raises EInOutError 32 before the line that the end closes counts: its records would
 // be of neither its old nor its new text. A failing line raises its EConvertError after the
 // records of the lines before it were taken.
-void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextReader& reader,
+void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
                          const TakeRecords& take);
 
 }  // namespace kor

@@ -1,4 +1,4 @@
-// The pieces of the reader of short standard lines with the SSE2 instructions that every
+// The pieces of the parser of short standard lines with the SSE2 instructions that every
 // x86-64 processor has: the classes of sixteen bytes at once, both values converted side by
 // side, and a same-layout line read at the places the line before it gave. The SSE2 reader is
 // these pieces in a loop; the AVX2 reader falls back on them for the lines it does not take

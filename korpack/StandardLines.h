@@ -37,7 +37,7 @@ const char* ParseStandardLineAt(const char* line, HistoryRecord& record);
 // (kStandardLineReach bytes readable from there). Stops before the first other line, which
 // ParseStandardLineAt or the field rules then read. Gives the start of the first line not read
 // and sets `count` to the lines read. Is the widest reader of this build that the processor
-// runs (StandardLinesReaders.h): the AVX2 one, the SSE2 one, or ParseShortStandardLinesPortable.
+// runs (StandardLinesParsers.h): the AVX2 one, the SSE2 one, or ParseShortStandardLinesPortable.
 const char* ParseShortStandardLines(const char* text, const char* last, unsigned char* records,
                                     std::size_t room, std::size_t& count);
 

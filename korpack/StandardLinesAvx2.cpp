@@ -1,10 +1,10 @@
-// The reader of short standard lines with the AVX2 instructions: four same-layout lines at a
+// The parser of short standard lines with the AVX2 instructions: four same-layout lines at a
 // time. One pass of 32-byte chunks holds every byte of the four lines against a template of
 // their layout, the four minute texts are compared with the minute cache at once, and two lines
 // are converted side by side, one record to each 128-bit lane. The lines that are not four of
 // one layout are read one at a time by the pieces of the SSE2 reader (StandardLineSse2Parts.h).
 // This file alone is compiled for AVX2 (korpack/CMakeLists.txt); it runs only where the
-// processor has it (StandardLinesReadersAvx2.cpp).
+// processor has it (StandardLinesParsersAvx2.cpp).
 #include <immintrin.h>
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include "StandardLineParts.h"
 #include "StandardLineSse2Parts.h"
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 #include "Structs.h"
 
 namespace kor {

@@ -1,9 +1,9 @@
-// ParseShortStandardLines: the first of ShortStandardLinesReaders, asked for once.
+// ParseShortStandardLines: the first of ShortStandardLinesParsers, asked for once.
 #include <atomic>
 #include <cstddef>
 
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 
 namespace kor {
 
@@ -12,7 +12,7 @@ namespace {
 // The reader in use. An atomic, so that conversions on several threads may share it; reading
 // it costs what reading a pointer costs.
 std::atomic<ShortStandardLinesFunction>& ReaderInUse() {
-  static std::atomic<ShortStandardLinesFunction> reader{ShortStandardLinesReaders().front().Parse};
+  static std::atomic<ShortStandardLinesFunction> reader{ShortStandardLinesParsers().front().Parse};
   return reader;
 }
 
@@ -23,7 +23,7 @@ const char* ParseShortStandardLines(const char* text, const char* last, unsigned
   return ReaderInUse().load(std::memory_order_relaxed)(text, last, records, room, count);
 }
 
-void UseShortStandardLinesReader(const ShortStandardLinesReader& reader) {
+void UseShortStandardLinesParser(const ShortStandardLinesParser& reader) {
   ReaderInUse().store(reader.Parse, std::memory_order_relaxed);
 }
 

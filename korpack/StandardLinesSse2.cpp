@@ -1,11 +1,11 @@
-// The reader of short standard lines with the SSE2 instructions that every x86-64 processor
+// The parser of short standard lines with the SSE2 instructions that every x86-64 processor
 // has (StandardLineSse2Parts.h): one line after another. Built where the compiler targets SSE2
 // (korpack/CMakeLists.txt).
 #include <cstddef>
 
 #include "StandardLineSse2Parts.h"
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 #include "Structs.h"
 
 namespace kor {

@@ -12,7 +12,7 @@
 
 #include "HistoryLineCases.h"
 #include "HistoryLineFields.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 
 namespace kor {
 
@@ -68,9 +68,9 @@ TEST(StandardLines, FastReaderInTheReadBufferTakesExactlyTheStandardLines) {
   }
 }
 
-TEST(StandardLines, ShortStandardLinesReaderTakesThemAndStopsBeforeAnyOther) {
+TEST(StandardLines, ShortStandardLinesParserTakesThemAndStopsBeforeAnyOther) {
   for (const LineCase& c : kLineCases) {
-    for (const ShortStandardLinesReader& reader : ShortStandardLinesReaders()) {
+    for (const ShortStandardLinesParser& reader : ShortStandardLinesParsers()) {
       SCOPED_TRACE(testing::Message() << reader.Name << ": " << c.Line);
       const ShortStandardLinesFunction read = reader.Parse;
       // The line three times, then a line that the fast reader does not take.
@@ -104,7 +104,7 @@ TEST(StandardLines, ShortStandardLinesReaderTakesThemAndStopsBeforeAnyOther) {
 // line of another form or one cut short, and every way for a run to end: at the room for
 // records, at the last start allowed, at another line. The reader in use against the portable
 // one.
-TEST(StandardLines, ShortStandardLinesReaderInUseAgreesWithThePortableOne) {
+TEST(StandardLines, ShortStandardLinesParserInUseAgreesWithThePortableOne) {
   std::mt19937 random(20090818);
   auto digits = [&](unsigned count) {
     std::string text;
@@ -172,7 +172,7 @@ TEST(StandardLines, ShortStandardLinesReaderInUseAgreesWithThePortableOne) {
 
 // Each case line `copies` times with the same line end, then a line that no reader of short
 // standard lines takes: runs long enough for the readers that take several lines at once.
-TEST(StandardLines, EveryShortStandardLinesReaderTakesRunsOfThemAndStopsBeforeAnyOther) {
+TEST(StandardLines, EveryShortStandardLinesParserTakesRunsOfThemAndStopsBeforeAnyOther) {
   constexpr std::size_t kCopies = 9;
   for (const LineCase& c : kLineCases) {
     std::string line = c.Line;
@@ -183,7 +183,7 @@ TEST(StandardLines, EveryShortStandardLinesReaderTakesRunsOfThemAndStopsBeforeAn
       std::string repeated;
       for (std::size_t i = 0; i < kCopies; ++i) repeated.append(line).append(end);
       const std::string text = InBuffer(repeated + "x", "");
-      for (const ShortStandardLinesReader& reader : ShortStandardLinesReaders()) {
+      for (const ShortStandardLinesParser& reader : ShortStandardLinesParsers()) {
         SCOPED_TRACE(testing::Message() << reader.Name << ": " << line);
         std::vector<unsigned char> records(kCopies * kHistoryRecordSize);
         std::size_t count = 99;
@@ -272,14 +272,14 @@ std::string RandomHistoryText(std::mt19937& random) {
 // Every reader against the portable one on `buffer`, whose last line start allowed is at
 // `lastAt`, with room for `room` records (exactly as long): the same stop, the same count, the
 // same records.
-void ExpectReadersAgreeWithThePortableOne(std::span<const ShortStandardLinesReader> readers,
+void ExpectReadersAgreeWithThePortableOne(std::span<const ShortStandardLinesParser> readers,
                                           const std::vector<char>& buffer, std::size_t lastAt,
                                           std::size_t room) {
   std::size_t expectedCount = 99;
   std::vector<unsigned char> expected(room * kHistoryRecordSize);
   const char* expectedStop = ParseShortStandardLinesPortable(buffer.data(), buffer.data() + lastAt,
                                                              expected.data(), room, expectedCount);
-  for (const ShortStandardLinesReader& reader : readers) {
+  for (const ShortStandardLinesParser& reader : readers) {
     SCOPED_TRACE(reader.Name);
     std::vector<unsigned char> records(room * kHistoryRecordSize);
     std::size_t count = 98;
@@ -293,14 +293,14 @@ void ExpectReadersAgreeWithThePortableOne(std::span<const ShortStandardLinesRead
   }
 }
 
-// Every reader of short standard lines against the portable one over random history text, the
+// Every parser of short standard lines against the portable one over random history text, the
 // buffer ending at every distance from the text's end, and exactly as long as the reach from
 // the last line start allowed (a heap block of that size, so that a read beyond it is caught
 // under AddressSanitizer), with the room for records as long as the room given: the same stop,
 // the same count, the same records.
-TEST(StandardLines, ShortStandardLinesReadersAgreeWithThePortableOneAtEveryBufferEnd) {
+TEST(StandardLines, ShortStandardLinesParsersAgreeWithThePortableOneAtEveryBufferEnd) {
   std::mt19937 random(20090818);
-  const auto readers = ShortStandardLinesReaders();
+  const auto readers = ShortStandardLinesParsers();
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     std::string text = RandomHistoryText(random);
@@ -331,9 +331,9 @@ TEST(StandardLines, ShortStandardLinesReadersAgreeWithThePortableOneAtEveryBuffe
 // The runs the readers take four lines at a time: long runs of one layout, every layout of
 // values of one to eight digits, with the minute changing at every place of a group of four
 // and the room and the last line start cutting every group at every place.
-TEST(StandardLines, ShortStandardLinesReadersAgreeOnEveryLayoutInLongRuns) {
+TEST(StandardLines, ShortStandardLinesParsersAgreeOnEveryLayoutInLongRuns) {
   std::mt19937 random(18082009);
-  const auto readers = ShortStandardLinesReaders();
+  const auto readers = ShortStandardLinesParsers();
   for (unsigned length1 = 1; length1 <= 8; ++length1) {
     for (unsigned length2 = 1; length2 <= 8; ++length2) {
       for (const bool carriageReturn : {false, true}) {

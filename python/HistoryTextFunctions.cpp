@@ -9,7 +9,7 @@
 #include "FileNameArgument.h"
 #include "HistoryRecordBytes.h"
 #include "HistoryTextFileReading.h"
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 #include "HistoryTextWriter.h"
 #include "MyTime.h"
 #include "OutputFile.h"
@@ -55,7 +55,7 @@ void ReserveForText(RecordStore& store, std::uint64_t textSize) {
       std::min((textSize / kShortestLine + 1) * kHistoryRecordSize, kMostReserved)));
 }
 
-void TakeEveryBlock(HistoryTextReader& reader, RecordStore& store) {
+void TakeEveryBlock(HistoryTextParser& reader, RecordStore& store) {
   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) store.Append(block);
 }
 
@@ -63,7 +63,7 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store) {
   ScopedFile file(OpenInputFile(name, FileUse::TextInput));
   const FileVersion atOpen = FileVersionOf(file.Handle);
   if (atOpen.Regular) ReserveForText(store, atOpen.Size);
-  HistoryTextReader reader;
+  HistoryTextParser reader;
   ReadHistoryTextFile(file.Handle, atOpen, reader,
                       [&store](std::span<const HistoryRecord> block) { store.Append(block); });
   file.Close();
@@ -96,7 +96,7 @@ py::array ReadHistoryTextSource(const py::handle& source) {
       const HeldBuffer text(source);
       const py::gil_scoped_release unlocked;
       ReserveForText(store, text.Bytes().size());
-      HistoryTextReader reader;
+      HistoryTextParser reader;
       reader.Feed(text.Bytes());
       reader.Finish();
       TakeEveryBlock(reader, store);

@@ -1,5 +1,5 @@
 // read_asc and write_asc: history texts as arrays of RECORD_DTYPE, by exactly the rules of
-// korpack and kordump (HistoryTextReader, HistoryTextWriter), without the interpreter lock
+// korpack and kordump (HistoryTextParser, HistoryTextWriter), without the interpreter lock
 // while they convert.
 #pragma once
 

@@ -64,10 +64,7 @@ class RecordArrayView {
 
   std::size_t Size() const { return size_; }
 
-  // The records that one piece holds at most.
-  static constexpr std::size_t kPieceRecords = 4096;
-
-  // Hands the records to `use` in order, in pieces of at most kPieceRecords, as
+  // Hands the records to `use` in order, in pieces of at most kRecordsPerBlock, as
   // use(firstIndex, piece): ForEachBytePiece as the bytes of a record file (the array's own
   // memory where its records stand side by side, a copy otherwise), ForEachPiece decoded. A
   // `use` that gives false ends the walk. Need no interpreter lock.
@@ -86,8 +83,8 @@ class RecordArrayView {
 template <typename Use>
 void RecordArrayView::ForEachBytePiece(Use use) const {
   std::vector<unsigned char> copy;
-  for (std::size_t first = 0; first < size_; first += kPieceRecords) {
-    const std::size_t count = std::min(kPieceRecords, size_ - first);
+  for (std::size_t first = 0; first < size_; first += kRecordsPerBlock) {
+    const std::size_t count = std::min(kRecordsPerBlock, size_ - first);
     const unsigned char* start = data_ + static_cast<std::ptrdiff_t>(first) * stride_;
     std::span<const unsigned char> bytes(start, count * kHistoryRecordSize);
     if (stride_ != static_cast<std::ptrdiff_t>(kHistoryRecordSize)) {

@@ -8,14 +8,13 @@
 #include "ConverterErrors.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
+#include "Structs.h"
 
 namespace kor::python {
 
 namespace py = pybind11;
 
 namespace {
-
-constexpr std::int32_t kSecondsPerDay = 86400;
 
 // The days from 1 January 1970 to Date, where Date is a day of the years 1 to 9999.
 std::optional<std::int64_t> DaysSinceEpoch(std::int32_t date) {

@@ -5,6 +5,7 @@
 
 #include "ConverterErrors.h"
 #include "IntegerToTextFast.h"
+#include "Structs.h"
 #include "TextToInteger.h"
 #include "TimeTextInPlace.h"
 
@@ -24,7 +25,7 @@ std::string_view TimePart(std::string_view text, std::size_t start) {
 }
 
 void CheckTimeOfDay(int32_t seconds) {
-  if (seconds < 0 || seconds > 86399) RaiseConvertError(kInvalidTimeEncodeMessage);
+  if (seconds < 0 || seconds >= kSecondsPerDay) RaiseConvertError(kInvalidTimeEncodeMessage);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ double SecondsToTime(int32_t seconds) {
   const int32_t hour = seconds / 3600;
   const int32_t minute = seconds % 3600 / 60;
   const int32_t second = seconds - hour * 3600 - minute * 60;
-  return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / 86400000.0;
+  return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / (kSecondsPerDay * 1000.0);
 }
 
 std::size_t LongestTimeText(const TimeTextSettings& settings) {

@@ -21,6 +21,14 @@ struct HistoryRecord {
 };
 
 inline constexpr std::size_t kHistoryRecordSize = 16;
+
+// The records that one block of a conversion holds, in either direction: what the text parser
+// hands back at once, what a record file read brings in, and what the writers take at a time
+// (64 KiB of records).
+inline constexpr std::size_t kRecordsPerBlock = 4096;
+
+// The seconds in a day: a valid Seconds count is 0 to kSecondsPerDay - 1.
+inline constexpr int32_t kSecondsPerDay = 86400;
 static_assert(sizeof(HistoryRecord) == kHistoryRecordSize, "a record is exactly 16 bytes");
 
 // Two fields as the eight bytes they take in a record on a little-endian host: `low` first.

@@ -13,7 +13,7 @@
 #include "ConverterErrors.h"
 #include "HistoryLineConversion.h"
 #include "Structs.h"
-#include "TextLineReader.h"
+#include "TextLineSplitter.h"
 
 namespace kor {
 
@@ -22,7 +22,7 @@ class MemoryTextSource {
   MemoryTextSource(std::string_view text, std::size_t step) : text_(text), step_(step) {}
 
   // Stores the next bytes in the reader's room, none at the end of the text.
-  void StoreInto(TextLineReader& reader) {
+  void StoreInto(TextLineSplitter& reader) {
     const std::span<char> room = TextRoom(reader);
     const std::size_t count = std::min({room.size(), step_, text_.size() - position_});
     if (count != 0) std::memcpy(room.data(), text_.data() + position_, count);
@@ -38,7 +38,7 @@ class MemoryTextSource {
 
 // The next line of the text, its bytes stored as the reader asks for them; InputEnded and
 // Ended as ReadRawLine gives them.
-inline TextLineStep ReadRawLineFrom(MemoryTextSource& source, TextLineReader& reader,
+inline TextLineStep ReadRawLineFrom(MemoryTextSource& source, TextLineSplitter& reader,
                                     std::string_view& raw) {
   for (;;) {
     const TextLineStep step = ReadRawLine(reader, raw);
@@ -50,7 +50,7 @@ inline TextLineStep ReadRawLineFrom(MemoryTextSource& source, TextLineReader& re
 // Converts the lines of the text into `block`, calling `emptyBlock` each time the block fills
 // and once at the end; the failing line's EConvertError goes through.
 template <typename EmptyBlock>
-void ConvertHistoryLinesFrom(MemoryTextSource& source, TextLineReader& reader, RecordBlock& block,
+void ConvertHistoryLinesFrom(MemoryTextSource& source, TextLineSplitter& reader, RecordBlock& block,
                              EmptyBlock emptyBlock) {
   for (;;) {
     switch (ConvertHistoryLines(reader, block)) {
@@ -83,7 +83,7 @@ struct TextConversion {
 inline TextConversion ConvertTextInPieces(std::string_view text, std::size_t step,
                                           std::size_t capacity, std::size_t blockCapacity) {
   MemoryTextSource source(text, step);
-  TextLineReader reader(capacity);
+  TextLineSplitter reader(capacity);
   RecordBlock block(blockCapacity);
   TextConversion conversion;
   auto collect = [&] {

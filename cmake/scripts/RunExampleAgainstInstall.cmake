@@ -23,7 +23,7 @@ file(GLOB headers RELATIVE "${prefix}/include/korpack" "${prefix}/include/korpac
 list(SORT headers)
 set(expectedHeaders
     ConvertRecordFile.h ConvertTextFile.h ConverterErrors.h HistoryLineFields.h
-    HistoryRecordBytes.h HistoryTextReader.h HistoryTextWriter.h MyTime.h StandardOutput.h
+    HistoryRecordBytes.h HistoryTextParser.h HistoryTextWriter.h MyTime.h StandardOutput.h
     Structs.h)
 list(SORT expectedHeaders)
 if(NOT headers STREQUAL expectedHeaders)

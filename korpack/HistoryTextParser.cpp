@@ -1,4 +1,4 @@
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,14 +7,14 @@
 
 #include "ConverterErrors.h"
 #include "HistoryLineConversion.h"
-#include "TextLineReader.h"
+#include "TextLineSplitter.h"
 
 namespace kor {
 
-struct HistoryTextReader::State {
+struct HistoryTextParser::State {
   explicit State(std::size_t blockRecords) : Block(blockRecords) {}
 
-  TextLineReader Reader;
+  TextLineSplitter Reader;
   RecordBlock Block;
   std::string_view Fed;        // bytes handed over and not yet stored in the reader
   bool Finished = false;       // Finish was called
@@ -24,24 +24,24 @@ struct HistoryTextReader::State {
   std::exception_ptr Failure;  // the failing line's error, raised by every later call
 };
 
-HistoryTextReader::HistoryTextReader(std::size_t blockRecords)
+HistoryTextParser::HistoryTextParser(std::size_t blockRecords)
     : state_(std::make_unique<State>(blockRecords)) {}
-HistoryTextReader::~HistoryTextReader() = default;
-HistoryTextReader::HistoryTextReader(HistoryTextReader&&) noexcept = default;
-HistoryTextReader& HistoryTextReader::operator=(HistoryTextReader&&) noexcept = default;
+HistoryTextParser::~HistoryTextParser() = default;
+HistoryTextParser::HistoryTextParser(HistoryTextParser&&) noexcept = default;
+HistoryTextParser& HistoryTextParser::operator=(HistoryTextParser&&) noexcept = default;
 
-void HistoryTextReader::Feed(std::string_view bytes) {
+void HistoryTextParser::Feed(std::string_view bytes) {
   State& state = *state_;
   if (state.Finished || state.Reader.DataEnded) return;
   state.Fed = bytes;
 }
 
-std::span<char> HistoryTextReader::Room() {
+std::span<char> HistoryTextParser::Room() {
   ReturnBorrowedText(state_->Reader);
   return TextRoom(state_->Reader);
 }
 
-void HistoryTextReader::Stored(std::size_t count) {
+void HistoryTextParser::Stored(std::size_t count) {
   State& state = *state_;
   // A count of 0 would end the data; the end is given by Finish only.
   if (count == 0 || state.Finished || state.Reader.DataEnded) return;
@@ -49,9 +49,9 @@ void HistoryTextReader::Stored(std::size_t count) {
   TextStored(state.Reader, std::min(count, room.size()));
 }
 
-void HistoryTextReader::Finish() { state_->Finished = true; }
+void HistoryTextParser::Finish() { state_->Finished = true; }
 
-std::span<const HistoryRecord> HistoryTextReader::Next() {
+std::span<const HistoryRecord> HistoryTextParser::Next() {
   State& state = *state_;
   if (state.Failure) std::rethrow_exception(state.Failure);
   RecordBlock& block = state.Block;
@@ -112,16 +112,16 @@ std::span<const HistoryRecord> HistoryTextReader::Next() {
   return {block.Records.get(), block.Count};
 }
 
-bool HistoryTextReader::EndSeen() const { return state_->EndSeen; }
+bool HistoryTextParser::EndSeen() const { return state_->EndSeen; }
 
-bool HistoryTextReader::Ended() const { return state_->Ended; }
+bool HistoryTextParser::Ended() const { return state_->Ended; }
 
-std::uint64_t HistoryTextReader::RecordsRead() const {
+std::uint64_t HistoryTextParser::RecordsRead() const {
   return state_->Block.Emptied + state_->Block.Count;
 }
 
 std::vector<HistoryRecord> ReadHistoryText(std::string_view text) {
-  HistoryTextReader reader;
+  HistoryTextParser reader;
   reader.Feed(text);
   reader.Finish();
   std::vector<HistoryRecord> records;

@@ -1,4 +1,4 @@
-#include "HistoryTextReader.h"
+#include "HistoryTextParser.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct Reading {
 // Feeds `text` in pieces of `piece` bytes (the whole text at once for 0) to a reader handing
 // back blocks of at most `blockRecords` records.
 Reading ReadInPieces(const std::string& text, std::size_t piece, std::size_t blockRecords = 7) {
-  HistoryTextReader reader(blockRecords);
+  HistoryTextParser reader(blockRecords);
   Reading reading;
   const auto takeBlocks = [&] {
     for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
@@ -99,7 +99,7 @@ const TextCase kTextCases[] = {
      {{20090818, 50709, 8712, 0x220B}, kSecond, kThird}},
 };
 
-TEST(HistoryTextReader, ReadsByTheProgramsRulesInPiecesOfEverySize) {
+TEST(HistoryTextParser, ReadsByTheProgramsRulesInPiecesOfEverySize) {
   for (const TextCase& c : kTextCases) {
     for (std::size_t piece = 0; piece <= c.Text.size() + 1; ++piece) {
       for (std::size_t blockRecords : {1, 2, 4096}) {
@@ -119,7 +119,7 @@ struct ErrorCase {
   std::string FailingLine;  // what ParseHistoryLine refuses with the same message
 };
 
-TEST(HistoryTextReader, AFailingLineNamesItsNumberAndFieldAfterTheRecordsBeforeIt) {
+TEST(HistoryTextParser, AFailingLineNamesItsNumberAndFieldAfterTheRecordsBeforeIt) {
   const std::string good = "18/08/2009 14:05:09 8712 8715\r\n";
   const ErrorCase cases[] = {
       {"", 1, "Date", ""},
@@ -159,9 +159,9 @@ TEST(HistoryTextReader, AFailingLineNamesItsNumberAndFieldAfterTheRecordsBeforeI
             "'?' is not a valid integer value");
 }
 
-TEST(HistoryTextReader, ReadsStraightIntoItsRoom) {
+TEST(HistoryTextParser, ReadsStraightIntoItsRoom) {
   const std::string text = "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:10:41 8709 8712";
-  HistoryTextReader reader(1);
+  HistoryTextParser reader(1);
   std::vector<HistoryRecord> records;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -184,13 +184,13 @@ TEST(HistoryTextReader, ReadsStraightIntoItsRoom) {
   EXPECT_EQ(reader.RecordsRead(), 2u);
 }
 
-TEST(HistoryTextReader, HoldsTheLastLineUntilFinish) {
+TEST(HistoryTextParser, HoldsTheLastLineUntilFinish) {
   // Whether the text ends at a Ctrl-Z or at the end of the data, the line that the end closes
   // comes only after Finish; before it, every other line's record is handed back.
   for (const std::string& text :
        {"18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712\x1Arest"s,
         "18/08/2009 14:05:09 8712 8715\n18/08/2009 14:10:41 8709 8712"s}) {
-    HistoryTextReader reader;
+    HistoryTextParser reader;
     std::string piece = text;
     reader.Feed(piece);
     const auto first = reader.Next();
@@ -234,7 +234,7 @@ Reading ConvertWithKorpack(const std::string& text) {
   return reading;
 }
 
-TEST(HistoryTextReader, AgreesWithKorpackOnAMixedText) {
+TEST(HistoryTextParser, AgreesWithKorpackOnAMixedText) {
   // Many lines, standard and not, of every line end, so that korpack's reads end inside lines.
   std::string text;
   for (int i = 0; i < 30000; ++i) {

@@ -1,4 +1,4 @@
-#include "TextLineReader.h"
+#include "TextLineSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using Lines = std::vector<std::string>;
 Lines ReadAll(const std::string& text, std::size_t step, std::size_t capacity,
               bool refuseAtEnd = false) {
   MemoryTextSource source(text, step);
-  TextLineReader reader(capacity);
+  TextLineSplitter reader(capacity);
   Lines lines;
   std::string_view raw;
   std::string storage;
@@ -50,7 +50,7 @@ struct ReadCase {
   Lines Expected;
 };
 
-TEST(TextLineReader, LineEndsCarriageReturnsAndCtrlZ) {
+TEST(TextLineSplitter, LineEndsCarriageReturnsAndCtrlZ) {
   const ReadCase cases[] = {
       {"", {}},
       {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
@@ -91,7 +91,7 @@ TEST(TextLineReader, LineEndsCarriageReturnsAndCtrlZ) {
   }
 }
 
-TEST(TextLineReader, EndOfInputIsToldBeforeTheLineItCloses) {
+TEST(TextLineSplitter, EndOfInputIsToldBeforeTheLineItCloses) {
   // A source that refuses its data at the end keeps every line that a line feed ended before
   // it, and the line that the end of the data or a Ctrl-Z closes is not taken.
   const ReadCase cases[] = {
@@ -117,7 +117,7 @@ TEST(TextLineReader, EndOfInputIsToldBeforeTheLineItCloses) {
   }
 }
 
-TEST(TextLineReader, LinesLongerThanTheBuffer) {
+TEST(TextLineSplitter, LinesLongerThanTheBuffer) {
   const std::string longLine(100000, 'x');
   const std::string text = "short\n" + longLine + "\r\n" + longLine + "\rtail\nend";
   for (const std::size_t capacity : {16, 4096, 1 << 20}) {

@@ -2,12 +2,12 @@
 #include <span>
 
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 
 namespace kor {
 
-std::span<const ShortStandardLinesReader> ShortStandardLinesReaders() {
-  static constexpr ShortStandardLinesReader kReaders[] = {
+std::span<const ShortStandardLinesParser> ShortStandardLinesParsers() {
+  static constexpr ShortStandardLinesParser kReaders[] = {
       {"sse2", ParseShortStandardLinesSse2}, {"portable", ParseShortStandardLinesPortable}};
   return kReaders;
 }

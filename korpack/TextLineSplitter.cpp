@@ -1,4 +1,4 @@
-#include "TextLineReader.h"
+#include "TextLineSplitter.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@ constexpr char kCtrlZ = 26;
 
 // Ends the input at the first Ctrl-Z among the bytes from Begin up to `before`, if there is
 // one. Bytes are searched for it only once they are about to become part of a line.
-bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
+bool EndsAtCtrlZ(TextLineSplitter& reader, std::size_t before) {
   const char* data = reader.Data;
   const void* stop = std::memchr(data + reader.Begin, kCtrlZ, before - reader.Begin);
   if (stop == nullptr) return false;
@@ -20,7 +20,7 @@ bool EndsAtCtrlZ(TextLineReader& reader, std::size_t before) {
 }
 
 // The line that the end of the input closes, if there is one.
-TextLineStep TakeLastLine(TextLineReader& reader, std::string_view& raw) {
+TextLineStep TakeLastLine(TextLineSplitter& reader, std::string_view& raw) {
   if (reader.LastTaken) return TextLineStep::Ended;
   reader.LastTaken = true;
   const std::string_view rest(reader.Data + reader.Begin, reader.End - reader.Begin);
@@ -35,13 +35,13 @@ TextLineStep TakeLastLine(TextLineReader& reader, std::string_view& raw) {
 
 }  // namespace
 
-TextLineReader::TextLineReader(std::size_t capacity)
+TextLineSplitter::TextLineSplitter(std::size_t capacity)
     : Capacity(capacity < 2 ? 2 : capacity),
       // Every byte is stored before it is looked at: no need to clear the buffer first.
       Buffer(std::make_unique_for_overwrite<char[]>(Capacity)),
       Data(Buffer.get()) {}
 
-std::span<char> TextRoom(TextLineReader& reader) {
+std::span<char> TextRoom(TextLineSplitter& reader) {
   char* const data = reader.Buffer.get();
   if (reader.Begin == 0 && reader.End == reader.Capacity) {
     // No line end among a full buffer: a line longer than the buffer moves to Pending.
@@ -58,12 +58,12 @@ std::span<char> TextRoom(TextLineReader& reader) {
   return {data + reader.End, reader.Capacity - reader.End};
 }
 
-void TextStored(TextLineReader& reader, std::size_t count) {
+void TextStored(TextLineSplitter& reader, std::size_t count) {
   if (count == 0) reader.DataEnded = true;
   reader.End += count;
 }
 
-TextLineStep ReadRawLine(TextLineReader& reader, std::string_view& raw) {
+TextLineStep ReadRawLine(TextLineSplitter& reader, std::string_view& raw) {
   if (reader.LineInPending) {
     reader.Pending.clear();
     reader.LineInPending = false;
@@ -92,7 +92,7 @@ TextLineStep ReadRawLine(TextLineReader& reader, std::string_view& raw) {
   return TextLineStep::Line;
 }
 
-bool BorrowText(TextLineReader& reader, std::string_view bytes) {
+bool BorrowText(TextLineSplitter& reader, std::string_view bytes) {
   if (reader.Begin != reader.End || reader.DataEnded || reader.Data != reader.Buffer.get()) {
     return false;
   }
@@ -102,7 +102,7 @@ bool BorrowText(TextLineReader& reader, std::string_view bytes) {
   return true;
 }
 
-void ReturnBorrowedText(TextLineReader& reader) {
+void ReturnBorrowedText(TextLineSplitter& reader) {
   if (reader.Data == reader.Buffer.get()) return;
   const std::string_view rest(reader.Data + reader.Begin, reader.End - reader.Begin);
   reader.Data = reader.Buffer.get();

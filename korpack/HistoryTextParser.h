@@ -10,7 +10,7 @@
 // with Stored), take the records with Next until it gives an empty block, and after the last
 // piece call Finish and take the rest the same way:
 //
-//   kor::HistoryTextReader reader(kor::kHistoryTextBlock);
+//   kor::HistoryTextParser reader(kor::kRecordsPerBlock);
 //   reader.Feed(piece);
 //   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) Use(block);
 //   reader.Finish();
@@ -32,16 +32,13 @@
 
 namespace kor {
 
-// The records a block holds at most by default: 64 KiB of records.
-inline constexpr std::size_t kHistoryTextBlock = 4096;
-
-class HistoryTextReader {
+class HistoryTextParser {
  public:
   // Hands back blocks of at most `blockRecords` (at least 1) records.
-  explicit HistoryTextReader(std::size_t blockRecords = kHistoryTextBlock);
-  ~HistoryTextReader();
-  HistoryTextReader(HistoryTextReader&&) noexcept;
-  HistoryTextReader& operator=(HistoryTextReader&&) noexcept;
+  explicit HistoryTextParser(std::size_t blockRecords = kRecordsPerBlock);
+  ~HistoryTextParser();
+  HistoryTextParser(HistoryTextParser&&) noexcept;
+  HistoryTextParser& operator=(HistoryTextParser&&) noexcept;
 
   // The next bytes of the text. They are not copied here: they must stay as they are until
   // Next has given an empty block. Bytes after a Ctrl-Z, or after Finish, are ignored.

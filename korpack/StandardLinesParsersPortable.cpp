@@ -3,12 +3,12 @@
 #include <span>
 
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 
 namespace kor {
 
-std::span<const ShortStandardLinesReader> ShortStandardLinesReaders() {
-  static constexpr ShortStandardLinesReader kReaders[] = {
+std::span<const ShortStandardLinesParser> ShortStandardLinesParsers() {
+  static constexpr ShortStandardLinesParser kReaders[] = {
       {"portable", ParseShortStandardLinesPortable}};
   return kReaders;
 }

@@ -22,9 +22,9 @@ namespace kor {
 // buffer and the system is called once for all of them, not once a line.
 inline constexpr std::size_t kTextReadSize = 256 << 10;
 
-struct TextLineReader {
+struct TextLineSplitter {
   // Holds at most `capacity` bytes at a time (2 where fewer are asked for).
-  explicit TextLineReader(std::size_t capacity = kTextReadSize);
+  explicit TextLineSplitter(std::size_t capacity = kTextReadSize);
 
   const std::size_t Capacity;
   std::unique_ptr<char[]> Buffer;
@@ -50,35 +50,35 @@ enum class TextLineStep {
 
 // The room after the bytes not yet taken (moved to the front first), for the next bytes; never
 // empty. A line longer than the buffer moves to Pending to make room.
-std::span<char> TextRoom(TextLineReader& reader);
+std::span<char> TextRoom(TextLineSplitter& reader);
 
 // `count` bytes were stored at the start of the room TextRoom gave; 0 for the end of the data.
-void TextStored(TextLineReader& reader, std::size_t count);
+void TextStored(TextLineSplitter& reader, std::size_t count);
 
 // Takes the next line into `raw`, its line feed consumed, carriage returns still in it. The view
 // stays valid until the next call. InputEnded is given once, before the line that the end
 // closes is taken, so that a user whose data cannot be trusted any more can raise there.
-TextLineStep ReadRawLine(TextLineReader& reader, std::string_view& raw);
+TextLineStep ReadRawLine(TextLineSplitter& reader, std::string_view& raw);
 
 // The bytes stored and not yet taken, for a caller that reads whole lines straight from the
 // buffer; empty while a line that began before them is not ended, and once the input ended.
 // They are not yet searched for a Ctrl-Z: the caller takes only lines that it has read through
 // and found free of one, and gives back how many bytes it took with TakeBufferedText.
-inline std::string_view BufferedText(const TextLineReader& reader) {
+inline std::string_view BufferedText(const TextLineSplitter& reader) {
   if (reader.LineCarried || reader.EndTold) return {};
   return {reader.Data + reader.Begin, reader.End - reader.Begin};
 }
-inline void TakeBufferedText(TextLineReader& reader, std::size_t count) { reader.Begin += count; }
+inline void TakeBufferedText(TextLineSplitter& reader, std::size_t count) { reader.Begin += count; }
 
 // Reads the lines of `bytes` straight from them, without copying, where the reader holds no
 // bytes not yet taken (false otherwise, and nothing changes); the bytes take the place of the
 // buffer's, as if stored, until ReturnBorrowedText, which must come before TextRoom and before
 // the bytes go away. A line that began before them goes on in them.
-bool BorrowText(TextLineReader& reader, std::string_view bytes);
+bool BorrowText(TextLineSplitter& reader, std::string_view bytes);
 
 // Ends the borrowing: the borrowed bytes not yet taken (the start of a line) are copied into
 // the reader.
-void ReturnBorrowedText(TextLineReader& reader);
+void ReturnBorrowedText(TextLineSplitter& reader);
 
 // The line's text: `raw` without its carriage returns (kept in `storage` where it must change).
 std::string_view LineText(std::string_view raw, std::string& storage);

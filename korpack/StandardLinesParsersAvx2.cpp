@@ -3,12 +3,12 @@
 #include <span>
 
 #include "StandardLines.h"
-#include "StandardLinesReaders.h"
+#include "StandardLinesParsers.h"
 
 namespace kor {
 
-std::span<const ShortStandardLinesReader> ShortStandardLinesReaders() {
-  static constexpr ShortStandardLinesReader kReaders[] = {
+std::span<const ShortStandardLinesParser> ShortStandardLinesParsers() {
+  static constexpr ShortStandardLinesParser kReaders[] = {
       {"avx2", ParseShortStandardLinesAvx2},
       {"sse2", ParseShortStandardLinesSse2},
       {"portable", ParseShortStandardLinesPortable}};
@@ -16,7 +16,7 @@ std::span<const ShortStandardLinesReader> ShortStandardLinesReaders() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
   }();
-  return std::span<const ShortStandardLinesReader>(kReaders).subspan(hasAvx2 ? 0 : 1);
+  return std::span<const ShortStandardLinesParser>(kReaders).subspan(hasAvx2 ? 0 : 1);
 }
 
 }  // namespace kor
