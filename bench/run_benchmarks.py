@@ -3,6 +3,7 @@
 
   python3 bench/run_benchmarks.py [--lines N] [--repeat R] [--dir DIR] [--no-build]
                                   [--compare BUILD_DIR] [--count | --no-count] [--count-lines N]
+                                  [--texts LAYOUTS] [--count-files N] [--jobs N]
 
 --lines 1000000 gives a quick run of a few seconds; the default 20,000,000 lines (640 MB)
 takes about a minute after the build, the counts included. --count gives the counts alone.
@@ -10,7 +11,15 @@ takes about a minute after the build, the counts included. --count gives the cou
 Builds the "bench" preset (both programs and the C yardsticks) unless --no-build is given,
 generates a realistic tick history (dates advancing, times of day, a random walk of values),
 counts the instructions per line of both programs, their floors and `wc -l` under callgrind
-on a history of --count-lines lines (bench/count_instructions.py; needs valgrind), and times,
+on a history of --count-lines lines (bench/count_instructions.py; needs valgrind), then both
+programs on the texts users have (the layouts of bench/generate_history --layout: values
+crossing 9999/10000, one line a minute, value widths changing every 2 lines or flipping at
+random, CR LF and LF mixed, 8-digit values; --texts picks them, a comma-separated list, "all"
+by default, "none" for none) and over many small files (--count-files files of 100 lines,
+default 2,000, 0 for none: instructions and system calls a file, the latter with the outputs
+made afresh and already there, and CPU time against `cat` of the same files), --jobs callgrind
+and strace runs at a time (default 4), and prints them as Markdown tables with, given
+--compare, the other build's figures as "earlier" beside this build's ("now"). It then times,
 as medians of interleaved repetitions with every input in the page cache:
 
   - korpack on the text and kordump on the matching record file, each against its floor
@@ -243,7 +252,17 @@ def main():
     counting.add_argument("--no-count", action="store_true", help="time only (where valgrind is missing)")
     parser.add_argument("--count-lines", type=int, default=200_000,
                         help="lines of the history that is counted under callgrind (default 200,000)")
+    parser.add_argument("--texts", default="all",
+                        help="layouts of bench/generate_history counted for the table of the texts users "
+                             "have: a comma-separated list of " + ", ".join(name for name, _ in
+                                                                           count_instructions.LAYOUTS)
+                             + ", or all (default) or none")
+    parser.add_argument("--count-files", type=int, default=2000,
+                        help="files of 100 lines for the counted many-files row (default 2,000; 0 leaves it out)")
+    parser.add_argument("--jobs", type=int, default=4,
+                        help="callgrind and strace runs at a time for the counts (default 4)")
     options = parser.parse_args()
+    count_instructions.layouts_of(options.texts)
     options.baseline_lines = min(options.baseline_lines, options.lines)
 
     if not options.no_build:
@@ -273,8 +292,15 @@ def main():
             if options.compare:
                 programs["korpack of --compare"] = tool(options.compare, "korpack", "korpack")
                 programs["kordump of --compare"] = tool(options.compare, "kordump", "kordump")
-            count_instructions.count_programs(options, os.path.join(work, "count"), env, programs,
-                                              dict(floors, generate_history=generate))
+            tools = dict(floors, generate_history=generate, run_measured=MEASURE)
+            counted = count_instructions.count_programs(options, os.path.join(work, "count"), env, programs, tools)
+            texts = count_instructions.count_texts(options, os.path.join(work, "count-texts"), env, programs,
+                                                   tools, counted)
+            files = None
+            if options.count_files:
+                files = count_instructions.count_files(options, os.path.join(work, "count-files"), env, programs,
+                                                       tools)
+            count_instructions.print_tables(options, programs, texts, files)
         if not options.count:
             run_benchmarks(options, work, env, korpack, kordump, generate, plain, struct_converter, floors)
     finally:
