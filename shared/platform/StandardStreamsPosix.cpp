@@ -4,8 +4,8 @@
 // any text has gone anywhere, as the progress line comes before any record or line.
 #include "StandardStreamsPosix.h"
 
-#include <limits.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
