@@ -47,13 +47,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // FIFO or a block device, whose data a write there would change. Two opens of one character device
 // (a terminal, /dev/null) are streams of their own each way: what goes out does not come back.
 // Standard output is then given up, so that not even the text it holds before the failure
-// report reaches the file.
+// report reaches the file. One open for reading only changes nothing and is no match: its
+// first write fails with 105. Its file is the one looked at once a run (the descriptor stays
+// on it), not looked at again for each file.
 bool StandardOutputWritesTo(const struct stat& file) {
   if (S_ISCHR(file.st_mode)) return false;
-  struct stat standardOutput {};
-  if (fstat(1, &standardOutput) != 0 || !SameFile(file, standardOutput)) return false;
-  const int access = fcntl(1, F_GETFL);
-  if (access == -1 || (access & O_ACCMODE) == O_RDONLY) return false;
+  const struct stat* standardOutput = WritableStandardOutputStatus();
+  if (standardOutput == nullptr || !SameFile(file, *standardOutput)) return false;
   MarkStandardOutputUnusable();
   return true;
 }

@@ -43,7 +43,7 @@ void StartProcess(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   WatchStopRequests();
-  DetectStandardOutputTerminal();
+  LookAtStandardOutput();
 
   if (argc > 0 && argv[0] != nullptr) programPath = argv[0];
   // The shell has already split the line into words.

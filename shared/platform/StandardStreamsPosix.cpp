@@ -1,6 +1,10 @@
 // Standard output and standard error on POSIX systems: descriptors 1 and 2, written directly.
+// Standard output is looked at once a run: a descriptor open for reading only (a directory
+// among them) cannot take text, so the first write to standard output fails with 105 before
+// any text has gone anywhere, as the progress line comes before any record or line.
 #include "StandardStreamsPosix.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -17,9 +21,32 @@ namespace kor {
 
 namespace {
 
-bool standardOutputUsable = true;
-bool standardOutputIsTerminal = false;
-std::size_t standardOutputPipeWriteLimit = 0;
+// What standard output is: looked at once, at its first use or when the process starts,
+// whichever comes first, so that a library caller's process is looked at too.
+struct StandardOutputFacts {
+  bool Writable = false;  // open for writing (then `Status` is its file's)
+  bool IsTerminal = false;
+  std::size_t PipeWriteLimit = 0;
+  struct stat Status {};
+};
+
+const StandardOutputFacts& StandardOutput() {
+  static const StandardOutputFacts facts = [] {
+    StandardOutputFacts found;
+    const int access = fcntl(1, F_GETFL);
+    found.Writable =
+        access != -1 && (access & O_ACCMODE) != O_RDONLY && fstat(1, &found.Status) == 0;
+    if (!found.Writable) return found;
+    found.IsTerminal = isatty(1) == 1;
+    found.PipeWriteLimit = S_ISFIFO(found.Status.st_mode) ? PIPE_BUF : 0;
+    return found;
+  }();
+  return facts;
+}
+
+// Set once standard output has been given up: closed at the start, or found leading to an
+// input or an output.
+bool standardOutputGivenUp = false;
 
 // True when a write to the descriptor goes ahead without waiting: always for a regular file; for
 // a pipe, when it has room (a write of up to PIPE_BUF bytes then fits whole), or when nobody
@@ -70,18 +97,19 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
   return outcome;
 }
 
-void MarkStandardOutputUnusable() { standardOutputUsable = false; }
+void MarkStandardOutputUnusable() { standardOutputGivenUp = true; }
 
-void DetectStandardOutputTerminal() {
-  standardOutputIsTerminal = isatty(1) == 1;
-  standardOutputPipeWriteLimit = PipeWriteLimitOf(1);
+void LookAtStandardOutput() { StandardOutput(); }
+
+const struct stat* WritableStandardOutputStatus() {
+  return StandardOutput().Writable ? &StandardOutput().Status : nullptr;
 }
 
-bool StandardOutputUsable() { return standardOutputUsable; }
+bool StandardOutputUsable() { return StandardOutput().Writable && !standardOutputGivenUp; }
 
-bool StandardOutputIsTerminal() { return standardOutputIsTerminal; }
+bool StandardOutputIsTerminal() { return StandardOutput().IsTerminal; }
 
-std::size_t StandardOutputPipeWriteLimit() { return standardOutputPipeWriteLimit; }
+std::size_t StandardOutputPipeWriteLimit() { return StandardOutput().PipeWriteLimit; }
 
 WriteOutcome WriteStandardOutputUnbuffered(const char* data, std::size_t size) {
   WriteOutcome outcome = WriteAllToDescriptor(1, data, size);

@@ -1,14 +1,25 @@
 // What the POSIX start-up and file layer share with the standard streams.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 
 #include "Platform.h"
 
 namespace kor {
 
+// Gives standard output up: every later write to it fails with 105.
 void MarkStandardOutputUnusable();
-void DetectStandardOutputTerminal();
+
+// Looks at standard output now, if it has not been looked at yet: whether it is open for
+// writing (one open for reading only, or a directory, is no usable standard output), a
+// terminal, a pipe. Once a process; its first use looks as well.
+void LookAtStandardOutput();
+
+// The status of the file standard output writes to, as looked at; null when it is not open
+// for writing.
+const struct stat* WritableStandardOutputStatus();
 
 // PIPE_BUF for a pipe or a FIFO, 0 for anything else (Platform.h, PipeWriteLimit).
 std::size_t PipeWriteLimitOf(int fd);

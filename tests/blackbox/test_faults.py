@@ -306,6 +306,28 @@ class FailingStandardOutput(BlackBoxCase):
                 result = self.run_program(program, "-v", shell_wrap='exec "$@" 1</dev/null')
                 self.assertReport(result, program, "EInOutError", "I/O error 105.")
 
+    def test_standard_output_open_for_reading_only_fails_before_any_record_or_line(self):
+        # A file, a device or a directory open for reading only, the input and the output
+        # among them, cannot take the progress line: the run fails there with 105, the output
+        # created and empty, before any record or line is written. The input and the file
+        # standard output reads from are left as they were; the input is no match for the
+        # same-file check (32), as nothing reaches it.
+        self.write("ro.txt", b"kept")
+        for program, args, name, content, output in (
+                ("korpack", ["w"], "w.asc", LINE + b"\r\n", "w.fxh"),
+                ("kordump", ["w"], "w.fxh", RECORD, "w.asc"),
+                ("kordump", ["-p", "w"], "w.fxh", RECORD, "w.asc")):
+            for source in ("ro.txt", "/dev/null", ".", name, output):
+                with self.subTest(program=program, args=args, stdout=source):
+                    self.write(name, content)
+                    self.write(output, b"earlier output")
+                    result = self.run_program(program, *args,
+                                              shell_wrap='exec "$@" 1<' + source)
+                    self.assertReport(result, program, "EInOutError", "I/O error 105.")
+                    self.assertEqual(self.read(name), content)
+                    self.assertEqual(self.read(output), b"")
+        self.assertEqual(self.read("ro.txt"), b"kept")
+
 
 class OutOfMemory(BlackBoxCase):
     """Under every address-space limit at which the program starts at all, a run ends with exit

@@ -12,7 +12,9 @@ import shutil
 import signal
 import struct
 import subprocess
+import termios
 import time
+import tty
 
 import harness
 from harness import REPORT_PATTERN, BlackBoxCase, blocked_in_pipe, file_position, progress, read_pipe, \
@@ -85,6 +87,40 @@ class Plumbing(BlackBoxCase):
                     self.assertReport(result, program, "EInOutError", "I/O error 32.")
                     self.assertEqual(self.read(name), kept)
                     self.assertEqual(self.read(output), b"earlier output")
+
+    def test_a_character_device_on_both_sides_is_no_match(self):
+        # An output name linked to /dev/null, or to the terminal that standard output is, is
+        # the same device as standard output, but what goes out to it does not come back: the
+        # run converts. On the terminal (raw, so that no byte is changed) the progress line
+        # comes first, then what the output got.
+        for program, name, content, output, written in (
+                ("korpack", "a.asc", LINE, "a.fxh", RECORD),
+                ("kordump", "b.fxh", RECORD, "b.asc", LINE)):
+            with self.subTest(program=program, device="/dev/null"):
+                self.clear()
+                self.write(name, content)
+                os.symlink("/dev/null", self.path(output))
+                result = self.run_program(program, name, shell_wrap='exec "$@" >/dev/null')
+                self.assertOutcome(result, 0)
+                self.assertEqual(os.readlink(self.path(output)), "/dev/null")
+            with self.subTest(program=program, device="terminal"):
+                self.clear()
+                self.write(name, content)
+                master, slave = os.openpty()
+                try:
+                    tty.setraw(slave, termios.TCSANOW)
+                    os.symlink(os.ttyname(slave), self.path(output))
+                    process = self.start(program, name, stdout=slave)
+                    os.close(slave)
+                    slave = None
+                    expected = progress(name, output) + written
+                    self.assertEqual(read_pipe(master, "the terminal's text", DEADLINE,
+                                               size=len(expected)), expected)
+                    self.assertOutcome(self.finish(process), 0)
+                finally:
+                    os.close(master)
+                    if slave is not None:
+                        os.close(slave)
 
     def test_standard_output_onto_a_later_input_leaves_it_untouched(self):
         # The first match converts; the second is the file standard output appends to, and not

@@ -9,9 +9,13 @@ program that does not end fails its case at once instead of hanging the suite.""
 
 import fcntl
 import os
+import select
 import signal
+import socket
 import subprocess
+import termios
 import threading
+import tty
 
 import harness
 from harness import BlackBoxCase, blocked_in_pipe, history, progress, read_pipe, wait_until
@@ -44,6 +48,30 @@ def full_pipe():
         pass
     fcntl.fcntl(write_end, fcntl.F_SETFL, flags)
     return read_end, write_end, filled
+
+
+def blocked_in(pid, wchan):
+    """True while the process sleeps in the kernel function `wchan` (a socket's or a
+    terminal's wait for room)."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return harness.process_state(pid) == "S" and f.read() == wchan
+    except FileNotFoundError:
+        return False
+
+
+def read_all_of(fd):
+    """What a socket or a terminal whose other end is closed still carries."""
+    received = b""
+    while select.select([fd], [], [], 0)[0]:
+        try:
+            part = os.read(fd, 65536)
+        except OSError:  # a terminal whose other side is closed
+            break
+        if not part:
+            break
+        received += part
+    return received
 
 
 def read_all(fd):
@@ -158,6 +186,43 @@ class StopsAndPipes(BlackBoxCase):
         self.assertEqual(self.assertEndsAtOnce(process, signal.SIGTERM), 1)
         self.assertEqual(read_all(read_end), b"f" * filled)
         self.assertEqual(len(self.read("bad.fxh")), 16)
+
+    def test_a_stop_gives_up_a_write_to_a_socket_or_a_terminal_that_waits(self):
+        # kordump -p echoes to a socket or a terminal (raw) whose reader never reads, until a
+        # write waits for room; SIGTERM ends it by that signal at once, the write given up, and
+        # the text file holds the whole lines the echo carried.
+        text, data = history(20000)
+        self.write("x.fxh", data)
+        for kind in ("socket", "terminal"):
+            with self.subTest(stdout=kind):
+                if kind == "socket":
+                    ours, theirs = (end.detach() for end in socket.socketpair())
+                    waits = "sock_alloc_send_pskb"
+                else:
+                    ours, theirs = os.openpty()
+                    tty.setraw(theirs, termios.TCSANOW)
+                    waits = "wait_woken"
+                try:
+                    process = self.start("kordump", "-p", "x", stdout=theirs)
+                    os.close(theirs)
+                    theirs = None
+                    wait_until(lambda: blocked_in(process.pid, waits), "an echo write that waits")
+                    process.send_signal(signal.SIGTERM)
+                    self.assertEqual(process.wait(BOUND), -signal.SIGTERM,
+                                     "still waiting after the signal")
+                    echoed = read_all_of(ours)
+                finally:
+                    os.close(ours)
+                    if theirs is not None:
+                        os.close(theirs)
+                # The write cut short may leave a part of a line on a socket or a terminal
+                # (only a pipe takes whole pieces); the text file keeps the whole lines.
+                head = progress("x.fxh", "x.asc")
+                self.assertEqual(echoed[:len(head)], head)
+                lines = echoed[len(head):]
+                self.assertLess(len(lines), len(text))
+                self.assertEqual(self.read("x.asc"), lines[:lines.rfind(b"\r\n") + 2])
+                self.assertEqual(lines, text[:len(lines)])
 
     # --- pipes and FIFOs carry whole lines -----------------------------------------------------
 
