@@ -28,6 +28,7 @@ namespace {
 
 std::vector<HistoryRecord> CountingRecords(int count) {
   std::vector<HistoryRecord> records;
+  records.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) records.push_back({20090818, i % kSecondsPerDay, i, -i});
   return records;
 }

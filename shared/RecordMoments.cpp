@@ -59,8 +59,8 @@ DateAndSeconds OfSeconds(int64_t seconds) {
 // The first second of the month `months` months after January 1970.
 int64_t MonthStart(int64_t months) {
   // Twelve months a year for the years 1 to 9999, counted from 1970.
-  constexpr int64_t kFirstMonth = -1969 * 12;
-  constexpr int64_t kEndMonth = (10000 - 1970) * 12;
+  constexpr int64_t kFirstMonth = int64_t{-1969} * 12;
+  constexpr int64_t kEndMonth = int64_t{10000 - 1970} * 12;
   if (months < kFirstMonth || months >= kEndMonth) {
     RefuseMoment("A moment outside the years 1 to 9999");
   }
@@ -103,10 +103,10 @@ DateAndSeconds MomentDateAndSeconds(int64_t count, MomentScale scale) {
   constexpr int64_t kThousand = 1000;
   switch (scale.Unit) {
     case MomentUnit::Years:
-      return OfSeconds(
-          MonthStart(ScaledWithin(ScaledWithin(count, m, -1969, 8030), 12, -1969 * 12, 8030 * 12)));
+      return OfSeconds(MonthStart(ScaledWithin(ScaledWithin(count, m, -1969, 8030), 12,
+                                               int64_t{-1969} * 12, int64_t{8030} * 12)));
     case MomentUnit::Months:
-      return OfSeconds(MonthStart(ScaledWithin(count, m, -1969 * 12, 8030 * 12)));
+      return OfSeconds(MonthStart(ScaledWithin(count, m, int64_t{-1969} * 12, int64_t{8030} * 12)));
     case MomentUnit::Weeks:
       return OfSeconds(ScaledWithin(ScaledWithin(count, m, kFirstSecond, kEndSecond),
                                     7 * int64_t{kSecondsPerDay}, kFirstSecond, kEndSecond));

@@ -82,7 +82,7 @@ TEST(MomentDateAndSeconds, ConvertsEveryUnitExactly) {
       {10, {MomentUnit::Years, 3}, {20000101, 0}},
       {475, {MomentUnit::Months, 1}, {20090801, 0}},
       {-1, {MomentUnit::Months, 1}, {19691201, 0}},
-      {-1969 * 12, {MomentUnit::Months, 1}, {10101, 0}},
+      {int64_t{-1969} * 12, {MomentUnit::Months, 1}, {10101, 0}},
       {1, {MomentUnit::Weeks, 1}, {19700108, 0}},
       {14474, {MomentUnit::Days, 1}, {20090818, 0}},
       {-1, {MomentUnit::Days, 1}, {19691231, 0}},
@@ -133,8 +133,8 @@ TEST(MomentsDateAndSeconds, RefusesNoMomentFractionsAndMomentsOutsideTheYears) {
       {-1970, {MomentUnit::Years, 1}, outside},
       {8030, {MomentUnit::Years, 1}, outside},
       {INT64_MAX, {MomentUnit::Years, 12}, outside},
-      {(10000 - 1970) * 12, {MomentUnit::Months, 1}, outside},
-      {-1969 * 12 - 1, {MomentUnit::Months, 1}, outside},
+      {int64_t{10000 - 1970} * 12, {MomentUnit::Months, 1}, outside},
+      {int64_t{-1969} * 12 - 1, {MomentUnit::Months, 1}, outside},
       {INT64_MAX, {MomentUnit::Attoseconds, 1000000000000000000}, outside},
   };
   for (const Case& c : cases) {
