@@ -1,7 +1,6 @@
 #include "HistoryTextFunctions.h"
 
 #include <algorithm>
-#include <clocale>
 #include <optional>
 #include <vector>
 
@@ -69,17 +68,6 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store) {
   file.Close();
 }
 
-// The user's locale settings, read as kordump reads them. Reading them makes the locale of the
-// environment the process's LC_TIME; the interpreter's own is put back afterwards, so that a
-// call here changes nothing else in the process.
-TimeTextSettings LocaleSettings() {
-  const char* current = std::setlocale(LC_TIME, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  TimeTextSettings settings = UserLocaleTimeTextSettings();
-  std::setlocale(LC_TIME, saved.c_str());
-  return settings;
-}
-
 void WriteText(FileHandle file, std::uint64_t& fileSize, std::size_t pipeLimit,
                std::string_view text) {
   const WriteOutcome outcome =
@@ -121,7 +109,7 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
   if (timeFormat == kRoundTripTimeFormat) {
     settings = kRoundTripTimeTextSettings;
   } else if (timeFormat == kLocaleTimeFormat) {
-    settings = LocaleSettings();
+    settings = UserLocaleTimeTextSettings();
   } else {
     throw py::value_error("time_format must be \"round-trip\" or \"locale\", not \"" + timeFormat +
                           "\"");

@@ -53,4 +53,9 @@ PYBIND11_MODULE(korpack, module) {
   module.def("to_datetime64", &RecordTimestamps, py::arg("records"),
              "The moments of `records`, an array of RECORD_DTYPE, as datetime64[s] values: "
              "midnight of Date plus Seconds.");
+  module.def("from_datetime64", &DateAndSecondsOfMoments, py::arg("moments"),
+             "The pair (Date, Seconds) of int32 arrays of `moments`, one-dimensional datetime64 "
+             "values of any unit, converted exactly: the inverse of to_datetime64. NaT, a "
+             "fraction of a second and a moment outside the years 1 to 9999 raise ValueError "
+             "naming the element's index and its moment.");
 }

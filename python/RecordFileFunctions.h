@@ -1,5 +1,5 @@
-// read_fxh and write_fxh: record files as arrays of RECORD_DTYPE, through the programs' file
-// layer, without the interpreter lock while the file is read or written.
+// read_fxh and write_fxh: record files as arrays of RECORD_DTYPE, through the library's record
+// files (RecordFiles.h), without the interpreter lock while the file is read or written.
 #pragma once
 
 #include <pybind11/numpy.h>

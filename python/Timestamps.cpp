@@ -1,13 +1,16 @@
 #include "Timestamps.h"
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ConverterErrors.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
+#include "RecordMoments.h"
 #include "Structs.h"
 
 namespace kor::python {
@@ -16,15 +19,28 @@ namespace py = pybind11;
 
 namespace {
 
-// The days from 1 January 1970 to Date, where Date is a day of the years 1 to 9999.
-std::optional<std::int64_t> DaysSinceEpoch(std::int32_t date) {
-  const std::int32_t year = date / 10000;
-  if (date <= 0 || year > 9999) return std::nullopt;
-  const std::chrono::year_month_day day{std::chrono::year(year),
-                                        std::chrono::month(static_cast<unsigned>(date / 100 % 100)),
-                                        std::chrono::day(static_cast<unsigned>(date % 100))};
-  if (year < 1 || !day.ok()) return std::nullopt;
-  return std::chrono::sys_days(day).time_since_epoch().count();
+// numpy's datetime64 unit codes and the library's units.
+constexpr std::pair<std::string_view, MomentUnit> kUnits[] = {
+    {"Y", MomentUnit::Years},         {"M", MomentUnit::Months},
+    {"W", MomentUnit::Weeks},         {"D", MomentUnit::Days},
+    {"h", MomentUnit::Hours},         {"m", MomentUnit::Minutes},
+    {"s", MomentUnit::Seconds},       {"ms", MomentUnit::Milliseconds},
+    {"us", MomentUnit::Microseconds}, {"ns", MomentUnit::Nanoseconds},
+    {"ps", MomentUnit::Picoseconds},  {"fs", MomentUnit::Femtoseconds},
+    {"as", MomentUnit::Attoseconds},
+};
+
+// The scale of a datetime64 dtype, from numpy's (unit, multiple). A dtype without a unit holds
+// nothing but NaT, which the library refuses whatever the unit.
+MomentScale ScaleOf(const py::dtype& dtype) {
+  const py::tuple data = py::module_::import("numpy").attr("datetime_data")(dtype);
+  const auto unit = data[0].cast<std::string>();
+  const auto multiple = data[1].cast<std::int64_t>();
+  if (unit == "generic") return {MomentUnit::Seconds, 1};
+  for (const auto& [code, value] : kUnits) {
+    if (unit == code) return {value, multiple};
+  }
+  throw py::value_error("moments of the datetime64 unit \"" + unit + "\" cannot be converted");
 }
 
 }  // namespace
@@ -35,33 +51,62 @@ py::array RecordTimestamps(const py::handle& records) {
                    std::vector<py::ssize_t>{static_cast<py::ssize_t>(view.Size())});
   auto* const out = static_cast<std::int64_t*>(result.mutable_data());
   std::optional<EConvertError> refused;
-  std::size_t refusedIndex = 0;
   {
     const py::gil_scoped_release unlocked;
     view.ForEachPiece([&](std::size_t first, std::span<const HistoryRecord> piece) {
-      for (std::size_t i = 0; i < piece.size(); ++i) {
-        const HistoryRecord& record = piece[i];
-        const std::optional<std::int64_t> days = DaysSinceEpoch(record.Date);
-        if (!days || record.Seconds < 0 || record.Seconds >= kSecondsPerDay) {
-          // The message of a Seconds count is the one the writers give for it.
-          refused.emplace(days ? "Invalid argument to time encode"
-                               : "Date " + std::to_string(record.Date) + " is not a day",
-                          nullptr);
-          refused->SetField(days ? HistoryField::Seconds : HistoryField::Date);
-          refusedIndex = first + i;
-          return false;
-        }
-        out[first + i] = *days * kSecondsPerDay + record.Seconds;
+      try {
+        RecordMoments(piece, std::span(out + first, piece.size()), first);
+      } catch (const EConvertError& error) {
+        refused = error;
+        return false;
       }
       return true;
     });
   }
   if (refused) {
-    refused->SetRecord(refusedIndex);
     ThrowConvertError(*refused,
-                      "record " + std::to_string(refusedIndex) + ": " + refused->Message());
+                      "record " + std::to_string(*refused->Record()) + ": " + refused->Message());
   }
   return result;
+}
+
+py::tuple DateAndSecondsOfMoments(const py::handle& moments) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array array = numpy.attr("asarray")(moments);
+  if (array.dtype().kind() != 'M') {
+    throw py::type_error("moments must be datetime64 values, not " +
+                         py::str(array.dtype()).cast<std::string>());
+  }
+  if (array.ndim() != 1) {
+    throw py::value_error("moments must be one-dimensional, not of " +
+                          std::to_string(array.ndim()) + " dimensions");
+  }
+  const MomentScale scale = ScaleOf(array.dtype());
+  // The counts as int64 side by side: a view of the same memory where it is contiguous.
+  const auto counts = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(
+      array.attr("view")("i8"));
+  if (!counts) throw py::error_already_set();
+  const auto size = static_cast<std::size_t>(counts.size());
+  py::array_t<std::int32_t> dates(static_cast<py::ssize_t>(size));
+  py::array_t<std::int32_t> seconds(static_cast<py::ssize_t>(size));
+  std::optional<EConvertError> refused;
+  {
+    const py::gil_scoped_release unlocked;
+    try {
+      MomentsDateAndSeconds(std::span(counts.data(), size), scale,
+                            std::span(dates.mutable_data(), size),
+                            std::span(seconds.mutable_data(), size));
+    } catch (const EConvertError& error) {
+      refused = error;
+    }
+  }
+  if (refused) {
+    const auto index = static_cast<py::ssize_t>(*refused->Record());
+    const auto moment = py::str(array[py::int_(index)]).cast<std::string>();
+    throw py::value_error("moments[" + std::to_string(index) + "] = " + moment + ": " +
+                          refused->Message());
+  }
+  return py::make_tuple(dates, seconds);
 }
 
 }  // namespace kor::python

@@ -25,10 +25,16 @@ class ConverterError : public std::runtime_error {
   const char* Kind() const { return kind_; }
   const void* RaiseAddress() const { return raiseAddress_; }
 
+  // The name of the file the failure is about, where a library function that takes a file's
+  // name raised it (the message stays the programs' own); empty otherwise.
+  const std::optional<std::string>& File() const { return file_; }
+  void SetFile(const std::string& name) { file_ = name; }
+
  private:
   const char* kind_;
   std::string message_;
   const void* raiseAddress_;
+  std::optional<std::string> file_;
 };
 
 class EInOutError : public ConverterError {

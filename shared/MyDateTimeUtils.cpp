@@ -1,5 +1,6 @@
 #include "MyDateTimeUtils.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "IntegerToText.h"
@@ -76,6 +77,36 @@ char* AppendDateText(char* out, int32_t date) {
   const std::size_t firstFour = length < 4 ? length : 4;
   std::memcpy(out, digits, firstFour);
   return out + firstFour;
+}
+
+namespace {
+
+// The days from 1 January 1970 to 1 January of the year 1, and to 1 January of the year 10000.
+constexpr int64_t kFirstDay = -719162;
+constexpr int64_t kEndDay = 2932897;
+
+}  // namespace
+
+std::optional<int64_t> DaysSince1970(int32_t date) {
+  if (date < 10101 || date > 99991231) return std::nullopt;
+  const std::chrono::year_month_day day{std::chrono::year(date / 10000),
+                                        std::chrono::month(static_cast<unsigned>(date / 100 % 100)),
+                                        std::chrono::day(static_cast<unsigned>(date % 100))};
+  if (!day.ok()) return std::nullopt;
+  return std::chrono::sys_days(day).time_since_epoch().count();
+}
+
+std::optional<int32_t> DateOfDaysSince1970(int64_t days) {
+  if (days < kFirstDay || days >= kEndDay) return std::nullopt;
+  const std::chrono::year_month_day day{
+      std::chrono::sys_days(std::chrono::days(static_cast<std::chrono::days::rep>(days)))};
+  return static_cast<int32_t>(static_cast<int>(day.year()) * 10000 +
+                              static_cast<int>(static_cast<unsigned>(day.month())) * 100 +
+                              static_cast<int>(static_cast<unsigned>(day.day())));
+}
+
+std::string NotADayMessage(int32_t date) {
+  return "Date " + std::to_string(date) + " is not a day";
 }
 
 std::string DateNumberToText(int32_t date) {

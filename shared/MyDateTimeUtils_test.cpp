@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kor {
@@ -65,6 +67,36 @@ TEST(DateNumberToText, FollowsTheRuleForAnyLengthAndSign) {
   for (const auto& [date, text] : cases) {
     SCOPED_TRACE(date);
     EXPECT_EQ(DateNumberToText(date), text);
+  }
+}
+
+TEST(DaysSince1970, CountsTheDaysOfTheYears1To9999AndRefusesOtherNumbers) {
+  struct Case {
+    int32_t Date;
+    std::optional<int64_t> Days;
+  };
+  const Case cases[] = {
+      {19700101, 0},       {20090818, 14474}, {19691231, -1},    {10101, -719162},
+      {99991231, 2932896}, {20000229, 11016}, {20040229, 12477}, {19000228, -25509},
+      {19000229, {}},      {20090231, {}},    {20090431, {}},    {20091301, {}},
+      {20090001, {}},      {20090800, {}},    {20090832, {}},    {101, {}},
+      {10001, {}},         {0, {}},           {-20090818, {}},   {100000101, {}},
+      {INT32_MAX, {}},     {INT32_MIN, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Date);
+    EXPECT_EQ(DaysSince1970(c.Date), c.Days);
+    if (c.Days) {
+      EXPECT_EQ(DateOfDaysSince1970(*c.Days), c.Date);
+    }
+  }
+  EXPECT_EQ(NotADayMessage(20090231), "Date 20090231 is not a day");
+}
+
+TEST(DateOfDaysSince1970, RefusesDaysOutsideTheYears1To9999) {
+  for (const int64_t days : {int64_t{-719163}, int64_t{2932897}, INT64_MIN, INT64_MAX}) {
+    SCOPED_TRACE(days);
+    EXPECT_EQ(DateOfDaysSince1970(days), std::nullopt);
   }
 }
 

@@ -30,9 +30,9 @@ struct TimeTextSettings {
 inline const TimeTextSettings kRoundTripTimeTextSettings{true, true, false, ":", "am", "pm"};
 
 // The settings of the user's locale, read as kordump reads them at start-up (through the
-// platform's locale items). Reads the locale each time; on POSIX systems that sets the
-// process's LC_TIME locale from the environment first, as kordump does, so it is best called
-// once, before other threads start.
+// platform's locale items): on POSIX systems the locale that LC_ALL, LC_TIME and LANG choose
+// for times. Reads the locale each time and leaves the process's locale (LC_TIME among its
+// categories) as it found it, so any thread may call it.
 TimeTextSettings UserLocaleTimeTextSettings();
 
 // Raises EConvertError "Time separator longer than one character" where the separator of

@@ -23,8 +23,8 @@ file(GLOB headers RELATIVE "${prefix}/include/korpack" "${prefix}/include/korpac
 list(SORT headers)
 set(expectedHeaders
     ConvertRecordFile.h ConvertTextFile.h ConverterErrors.h HistoryLineFields.h
-    HistoryRecordBytes.h HistoryTextParser.h HistoryTextWriter.h MyTime.h StandardOutput.h
-    Structs.h)
+    HistoryRecordBytes.h HistoryTextParser.h HistoryTextWriter.h MyTime.h RecordFiles.h
+    RecordMoments.h StandardOutput.h Structs.h)
 list(SORT expectedHeaders)
 if(NOT headers STREQUAL expectedHeaders)
   message(FATAL_ERROR "installed headers: ${headers}\nexpected: ${expectedHeaders}")

@@ -58,8 +58,9 @@ struct LocaleTimeItemTexts {
 };
 using LocaleTimeItems = std::variant<LocaleTimeFormats, LocaleTimeItemTexts>;
 
-// Reads the user's locale time items; on POSIX systems it first makes the locale chosen by
-// LC_ALL, LC_TIME and LANG the one for times.
+// Reads the user's locale time items: on POSIX systems those of the locale that LC_ALL, LC_TIME
+// and LANG choose for times (the C locale's where it cannot be opened), on Windows those of the
+// thread's locale. The process's locale, and every thread's, is left as it is.
 LocaleTimeItems ReadLocaleTimeItems();
 
 // The program file's name without its directory, as the failure report names it. Takes no

@@ -1,0 +1,119 @@
+#include "RecordFiles.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ConverterErrors.h"
+#include "HistoryRecordBytes.h"
+#include "OutputFile.h"
+#include "Platform.h"
+#include "RecordFileReader.h"
+#include "ScopedFile.h"
+
+namespace kor {
+
+namespace {
+
+// Runs `work`, and gives any ConverterError it raises the file's name.
+template <typename Work>
+auto NamingTheFile(const std::string& name, Work work) {
+  try {
+    return work();
+  } catch (ConverterError& error) {
+    error.SetFile(name);
+    throw;
+  }
+}
+
+}  // namespace
+
+void ReadRecordFile(const std::string& name,
+                    const std::function<void(std::span<const HistoryRecord>)>& take) {
+  NamingTheFile(name, [&] {
+    ScopedFile file(OpenInputFile(name, FileUse::RecordInput));
+    // A FIFO or a device has no size to end at: its records are read as they arrive.
+    const RecordSource source =
+        FileVersionOf(file.Handle).Regular ? RecordSource::File : RecordSource::Stream;
+    RecordFileBytes bytes(file.Handle);
+    RecordFileReader reader(bytes, source);
+    std::vector<HistoryRecord> block(kRecordsPerBlock);
+    for (;;) {
+      std::size_t count = 0;
+      const unsigned char* const read = reader.NextRecords(kRecordsPerBlock, count);
+      if (read == nullptr) break;
+      DecodeHistoryRecords(std::span(read, count * kHistoryRecordSize), block);
+      take(std::span<const HistoryRecord>(block.data(), count));
+    }
+    file.Close();
+  });
+}
+
+std::vector<HistoryRecord> ReadRecordFile(const std::string& name) {
+  std::vector<HistoryRecord> records;
+  ReadRecordFile(name, [&records](std::span<const HistoryRecord> block) {
+    records.insert(records.end(), block.begin(), block.end());
+  });
+  return records;
+}
+
+struct RecordFileWriter::State {
+  std::string Name;
+  ScopedFile File;
+  // The most bytes of whole records one write carries to a pipe or a FIFO; 0 for a file.
+  std::size_t PipeLimit = 0;
+  std::uint64_t Size = 0;
+  bool Usable = true;
+  std::vector<unsigned char> Bytes;
+
+  explicit State(const std::string& name)
+      : Name(name), File(CreateOutputFile(name, FileUse::RecordOutput, kNoFile)) {}
+};
+
+RecordFileWriter::RecordFileWriter(const std::string& name) {
+  NamingTheFile(name, [&] {
+    state_ = std::make_unique<State>(name);
+    state_->PipeLimit = PipeWriteLimit(state_->File.Handle);
+  });
+}
+
+RecordFileWriter::~RecordFileWriter() = default;
+
+void RecordFileWriter::Write(std::span<const HistoryRecord> records) {
+  State& state = *state_;
+  if (!state.Usable) {
+    throw std::logic_error("RecordFileWriter::Write of " + state.Name +
+                           " after Close or after a failed Write");
+  }
+  NamingTheFile(state.Name, [&] {
+    state.Usable = false;
+    for (std::size_t first = 0; first < records.size(); first += kRecordsPerBlock) {
+      const std::span<const HistoryRecord> block =
+          records.subspan(first, std::min(kRecordsPerBlock, records.size() - first));
+      state.Bytes.resize(block.size() * kHistoryRecordSize);
+      EncodeHistoryRecords(block, state.Bytes);
+      const WriteOutcome outcome = AppendWholeUnits(
+          state.File.Handle, state.Size, reinterpret_cast<const char*>(state.Bytes.data()),
+          state.Bytes.size(), WholeRecords, state.PipeLimit);
+      if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
+    }
+    state.Usable = true;
+  });
+}
+
+void RecordFileWriter::Close() {
+  State& state = *state_;
+  if (!state.Usable) {
+    throw std::logic_error("RecordFileWriter::Close of " + state.Name +
+                           " after Close or after a failed Write");
+  }
+  state.Usable = false;
+  NamingTheFile(state.Name, [&] { state.File.Close(); });
+}
+
+void WriteRecordFile(const std::string& name, std::span<const HistoryRecord> records) {
+  RecordFileWriter writer(name);
+  writer.Write(records);
+  writer.Close();
+}
+
+}  // namespace kor

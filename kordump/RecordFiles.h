@@ -1,0 +1,55 @@
+// Whole record files to and from spans of records, read and written as the programs read and
+// write them: kordump's record reader (a file that another process appends to is read to its
+// new end; one that is shortened while it is read fails with 100 "Read beyond end of file"; a
+// FIFO or a device is read to the end of its data; 1 to 15 trailing bytes are dropped) and
+// korpack's output (a write that fails keeps whole records only; a pipe gets whole records).
+//
+// Every failure is raised as the programs raise it (EInOutError with its code, such as 2 "File
+// not found") with File() the name the caller gave. The functions keep no state; a writer is
+// used by one thread at a time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Structs.h"
+
+namespace kor {
+
+// Reads the record file `name` from its start to its end and hands its whole records to
+// `take` in blocks of at most kRecordsPerBlock, each before the file is read again.
+void ReadRecordFile(const std::string& name,
+                    const std::function<void(std::span<const HistoryRecord>)>& take);
+
+// The whole records of the record file `name`.
+std::vector<HistoryRecord> ReadRecordFile(const std::string& name);
+
+// A record file written in pieces: created (or emptied) when the writer is made, each span of
+// records appended as the record file's bytes, closed by Close. A write that fails leaves the
+// file with the whole records before the failure, and the writer refuses any further use; a
+// writer destroyed without Close lets the file go unchecked, with the records written so far.
+class RecordFileWriter {
+ public:
+  explicit RecordFileWriter(const std::string& name);
+  RecordFileWriter(const RecordFileWriter&) = delete;
+  RecordFileWriter& operator=(const RecordFileWriter&) = delete;
+  ~RecordFileWriter();
+
+  // Appends `records`. Raises std::logic_error after Close or after a failed Write.
+  void Write(std::span<const HistoryRecord> records);
+
+  // The checked close; raises std::logic_error when called twice or after a failed Write.
+  void Close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Creates or empties the record file `name` and writes `records` as its bytes.
+void WriteRecordFile(const std::string& name, std::span<const HistoryRecord> records);
+
+}  // namespace kor
