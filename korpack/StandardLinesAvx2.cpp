@@ -210,6 +210,28 @@ inline __m256i AddendOfTwo(uint64_t a, uint64_t b, const FourLineLayout& four) {
       four.CharacterOffsets);
 }
 
+// The minute of a line whose minute text differs from that of `cache`, and whose bytes from
+// kYearHourMinuteAt to kSecondTextAt have been found digits and separators in place: `equal`
+// has bit i set where byte i of the minute text is that of the cache's. Where the date's text,
+// "DD/MM/YYYY", is the cache's, only the hour and the minute are read; otherwise the whole
+// minute text, which may be of another shape (then false, and the cache left as it was).
+inline bool ReadChangedMinute(const char* line, uint32_t equal, MinuteCacheSse2& cache) {
+  constexpr uint32_t kDateBytes = (1u << 10) - 1;
+  const uint64_t yearHourMinute = LoadEightBytes(line + kYearHourMinuteAt);
+  if ((equal & kDateBytes) == kDateBytes) {
+    const uint64_t pairs = DigitPairs(yearHourMinute ^ kYearTimeTemplate);
+    const uint32_t minuteStart = ByteAt(pairs, 3) * 3600 + ByteAt(pairs, 6) * 60;
+    cache.DateAndMinute = (cache.DateAndMinute & 0xFFFFFFFFull) | uint64_t{minuteStart} << 32;
+  } else {
+    int32_t date;
+    int32_t minuteStart;
+    if (!ReadDateAndMinute(LoadEightBytes(line), yearHourMinute, date, minuteStart)) return false;
+    cache.DateAndMinute = HistoryRecordWord(date, minuteStart);
+  }
+  cache.Text = LoadSixteenBytes(line);
+  return true;
+}
+
 // Reads up to `groups` groups of four lines of the layout of `four` from `line`, their
 // records to `bytes`, and gives how many it read: it stops before a group that does not have
 // the layout. `cache` holds the minute text of a line read before and what it gave, and then
@@ -234,18 +256,10 @@ std::size_t ReadFourLineGroups(const char* line, std::size_t groups, const FourL
     if (_mm256_testz_si256(changed, changed) == 0) {
       uint64_t words[kFourLines];
       for (unsigned i = 0; i < kFourLines; ++i) {
-        const __m128i text = LoadSixteenBytes(lines[i]);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(text, cache.Text)) != 0xFFFF) {
-          int32_t date;
-          int32_t minuteStart;
-          // The layout has held every byte to a digit or its separator: this cannot fail.
-          if (!ReadDateAndMinute(LoadEightBytes(lines[i]),
-                                 LoadEightBytes(lines[i] + kYearHourMinuteAt), date, minuteStart)) {
-            return read;
-          }
-          cache.Text = text;
-          cache.DateAndMinute = HistoryRecordWord(date, minuteStart);
-        }
+        const auto equal = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(lines[i]), cache.Text)));
+        // The layout has held every byte to a digit or its separator: this cannot fail.
+        if (equal != 0xFFFF && !ReadChangedMinute(lines[i], equal, cache)) return read;
         words[i] = cache.DateAndMinute;
       }
       addend01 = AddendOfTwo(words[0], words[1], four);
@@ -276,9 +290,9 @@ constexpr unsigned kMostEnds = kLongestShortValuesSize + 3;
 // stamp has it ('0' for a digit) and how far it may be from that (9 for a digit, 0 for a
 // separator).
 inline __m256i WindowExpected() {
-  return _mm256_setr_epi8('0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0', ' ', '0', '0',
-                          '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
-                          '0', '0', '0', '0');
+  return _mm256_setr_epi8('0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0', ' ', '0', '0', '0',
+                          '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                          '0', '0');
 }
 
 inline __m256i WindowLimits() {
@@ -327,8 +341,7 @@ constexpr ValueEnds kValueEnds = MakeValueEnds();
   const char* at = line;
   unsigned char* bytes = records + read * kHistoryRecordSize;
   unsigned char* const end = records + room * kHistoryRecordSize;
-  __m128i minuteText = so.Cache.Text;
-  __m128i dateAndMinute = _mm_cvtsi64_si128(static_cast<long long>(so.Cache.DateAndMinute));
+  MinuteCacheSse2 cache = so.Cache;
   unsigned previousLayout = ~0u;
   unsigned run = 0;
   bool runRead = false;
@@ -337,8 +350,8 @@ constexpr ValueEnds kValueEnds = MakeValueEnds();
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + kWindowAt)), WindowExpected());
     // Bit i set where byte kWindowAt + i is not as the window expects it: a separator of the
     // time stamp that is not in place, or a byte that is not a digit.
-    const uint32_t unexpected = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-        _mm256_subs_epu8(offsets, WindowLimits()), _mm256_setzero_si256())));
+    const uint32_t unexpected = ~static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_subs_epu8(offsets, WindowLimits()), _mm256_setzero_si256())));
     if ((unexpected & kTimeBits) != 0) break;
     // Bit i set where byte kValuesAt + i is not a digit: the first is the space after the first
     // value, the second the line end.
@@ -352,21 +365,11 @@ constexpr ValueEnds kValueEnds = MakeValueEnds();
     const unsigned carriageReturn = lineEnd == 0x0A0D ? 1 : 0;
     const char* const next = at + kValuesAt + end2 + 1 + carriageReturn;
     if (next[-1] != '\n') break;
-    // Date, hour and minute change seldom from one line to the next.
-    const __m128i start = LoadSixteenBytes(at);
-    const __m128i changed = _mm_xor_si128(start, minuteText);
-    if (_mm_testz_si128(changed, changed) == 0) {
-      // A line without the shape leaves the cache as it was.
-      int32_t date;
-      int32_t minuteStart;
-      if (!ReadDateAndMinute(LoadEightBytes(at), LoadEightBytes(at + kYearHourMinuteAt), date,
-                             minuteStart)) {
-        break;
-      }
-      minuteText = start;
-      dateAndMinute =
-          _mm_cvtsi64_si128(static_cast<long long>(HistoryRecordWord(date, minuteStart)));
-    }
+    // Date, hour and minute change seldom from one line to the next; the window has held the
+    // hour and the minute to digits and their separator.
+    const auto equal =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(at), cache.Text)));
+    if (equal != 0xFFFF && !ReadChangedMinute(at, equal, cache)) break;
     // Each value's bytes as the last bytes of eight, as digit values, nothing before them;
     // neighbours then joined: digit pairs into 2-digit numbers, those into 4-digit ones, those
     // into each value.
@@ -377,15 +380,17 @@ constexpr ValueEnds kValueEnds = MakeValueEnds();
         _mm_load_si128(reinterpret_cast<const __m128i*>(kValueEnds.Masks[ends])));
     const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(values, _mm_set1_epi16(0x010A)),
                                          _mm_set1_epi32(0x00010064));
-    const __m128i both =
-        _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+    const __m128i both = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));
     // The seconds of the minute from the window's digit values, as the second 32-bit number.
     const __m128i second = _mm_bsrli_si128(
         _mm_madd_epi16(_mm_maddubs_epi16(_mm256_castsi256_si128(offsets), SecondsMultipliers()),
                        _mm_set1_epi16(1)),
         4);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes),
-                     _mm_add_epi32(_mm_unpacklo_epi64(dateAndMinute, both), second));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(bytes),
+        _mm_add_epi32(_mm_unpacklo_epi64(
+                          _mm_cvtsi64_si128(static_cast<long long>(cache.DateAndMinute)), both),
+                      second));
     bytes += kHistoryRecordSize;
     at = next;
     // A run of one layout: the same values' lengths and line end.
@@ -401,8 +406,7 @@ constexpr ValueEnds kValueEnds = MakeValueEnds();
       break;
     }
   }
-  so.Cache.Text = minuteText;
-  so.Cache.DateAndMinute = static_cast<uint64_t>(_mm_cvtsi128_si64(dateAndMinute));
+  so.Cache = cache;
   line = at;
   read = static_cast<std::size_t>(bytes - records) / kHistoryRecordSize;
   return runRead;
