@@ -28,10 +28,12 @@ inline constexpr unsigned kYearHourMinuteAt = 8;
 inline constexpr unsigned kSecondTextAt = 16;
 // The first value; the time stamp "DD/MM/YYYY HH:MM:SS " stands before it.
 inline constexpr unsigned kValuesAt = 20;
-// The most bytes, from kValuesAt on, that the values of a short standard line and the space
-// between them take; a value of a short standard line has at most eight digits.
-inline constexpr unsigned kShortValuesSize = 16;
+// A value of a short standard line has at most eight digits: the values and the space between
+// them take at most kLongestShortValuesSize bytes from kValuesAt on. Those of a same-layout line
+// take at most kShortValuesSize, which one load of sixteen bytes holds.
 inline constexpr unsigned kShortValueDigits = 8;
+inline constexpr unsigned kLongestShortValuesSize = 2 * kShortValueDigits + 1;
+inline constexpr unsigned kShortValuesSize = 16;
 // The longest value of a standard line, a minus sign and nine digits.
 inline constexpr unsigned kLongestValueSize = 10;
 // The line feed of the shortest standard line, whose values are "0 0".

@@ -144,10 +144,13 @@ inline bool ReadShortStandardLineAndLayout(const char* line, const char* lineFee
   const bool carriageReturn = lineFeed[-1] == '\r';
   const char* const valuesEnd = lineFeed - carriageReturn;
   // Both values and the space between them run from kValuesAt to the line end: at most
-  // kShortValuesSize bytes, of which exactly one, the space, is not a digit, with one to eight
-  // digits on each side. Bit i of `others` is set where byte kValuesAt + i is not a digit (bits
-  // 16 and up always), `inValues` keeps those of the values' bytes.
-  const uint32_t others = ~DigitBits(LoadSixteenBytes(line + kValuesAt));
+  // kLongestShortValuesSize bytes, of which exactly one, the space, is not a digit, with one to
+  // eight digits on each side. Bit i of `others` is set where byte kValuesAt + i is not a digit
+  // (bits 17 and up always), `inValues` keeps those of the values' bytes. A layout of seventeen
+  // bytes of values is never a same-layout line's: ReadSameLayoutLine sees only sixteen, and
+  // bit 16 is set in what it sees.
+  const uint32_t others = ~(DigitBits(LoadSixteenBytes(line + kValuesAt)) |
+                            (DigitBits(LoadSixteenBytes(line + kValuesAt + 1)) & 0x8000u) << 1);
   const auto valuesLength = static_cast<unsigned>(valuesEnd - line) - kValuesAt;
   const uint32_t valuesBits = (1u << valuesLength) - 1;
   const uint32_t inValues = others & valuesBits;

@@ -6,13 +6,15 @@
 // A standard line is "DD/MM/YYYY HH:MM:SS v1 v2" exactly: two digits for each part of the date
 // and time (four for the year), one space after the date, the time and the first value, values
 // of an optional minus sign and one to nine decimal digits, ended by LF or CR LF. A short
-// standard line is one whose values have no sign and one to eight digits each, and take with
-// the space between them at most sixteen bytes; most lines of a history are short.
+// standard line is one whose values have no sign and one to eight digits each; most lines of a
+// history are short.
 //
 // A same-layout line is a short standard line laid out like the line before it: values of the
-// same lengths, and the same line end. Where it ends is thus known before it is read, and where
-// the SSE2 instructions are at hand its parts are read at the places the line before gave, and
-// where the AVX2 ones are, four such lines are read at once.
+// same lengths, and the same line end, the values taking with the space between them at most
+// sixteen bytes. Where it ends is thus known before it is read, and where the SSE2 instructions
+// are at hand its parts are read at the places the line before gave, and where the AVX2 ones
+// are, four such lines are read at once. The AVX2 reader reads the other short standard lines
+// by what each line's own bytes hold, whatever the layout of the line before.
 #pragma once
 
 #include <cstddef>

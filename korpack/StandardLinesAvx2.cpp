@@ -1,8 +1,12 @@
-// The parser of short standard lines with the AVX2 instructions: four same-layout lines at a
-// time. One pass of 32-byte chunks holds every byte of the four lines against a template of
-// their layout, the four minute texts are compared with the minute cache at once, and two lines
-// are converted side by side, one record to each 128-bit lane. The lines that are not four of
-// one layout are read one at a time by the pieces of the SSE2 reader (StandardLineSse2Parts.h).
+// The parser of short standard lines with the AVX2 instructions. Each line is read by what its
+// own bytes hold, whatever the layout of the line before: one compare of the 32 bytes from its
+// year's last digits with the digits' range and one with its separators give, as bit masks,
+// where its values end, where its line ends and whether every byte of its time stamp is in
+// place, so that no line is read twice. Once several lines in a row have one same-layout
+// layout, four lines of it are read at a time: one pass of 32-byte chunks holds every byte of
+// the four against a template of their layout, the four minute texts are compared with the
+// minute cache at once, and two lines are converted side by side, one record to each 128-bit
+// lane; the first group of four that is not of the layout goes back to the lines one at a time.
 // This file alone is compiled for AVX2 (korpack/CMakeLists.txt); it runs only where the
 // processor has it (StandardLinesParsersAvx2.cpp).
 #include <immintrin.h>
@@ -25,15 +29,14 @@ using namespace StandardLineParts;
 
 constexpr unsigned kFourLines = 4;
 constexpr unsigned kChunkSize = 32;
-// The longest short standard line with its line end: the time stamp, sixteen bytes of values,
+// The longest same-layout line with its line end: the time stamp, sixteen bytes of values,
 // CR LF.
 constexpr unsigned kLongestShortLine = kValuesAt + kShortValuesSize + 2;
 // Four lines of at most 32 bytes take four chunks; longer ones a fifth.
 constexpr unsigned kMostChunks = 5;
-// The same-layout lines, read one at a time after the line that set the layout, after which
-// four lines are read at a time; fewer would make the template for short runs that do not
-// repay it.
-constexpr unsigned kLinesBeforeFours = 3;
+// The lines in a row of one same-layout layout after which four lines are read at a time;
+// fewer would make the template for short runs that do not repay it.
+constexpr unsigned kLinesBeforeFours = 8;
 
 inline __m256i LoadChunk(const char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -207,6 +210,28 @@ inline __m256i AddendOfTwo(uint64_t a, uint64_t b, const FourLineLayout& four) {
       four.CharacterOffsets);
 }
 
+// The minute of a line whose minute text differs from that of `cache`, and whose bytes from
+// kYearHourMinuteAt to kSecondTextAt have been found digits and separators in place: `equal`
+// has bit i set where byte i of the minute text is that of the cache's. Where the date's text,
+// "DD/MM/YYYY", is the cache's, only the hour and the minute are read; otherwise the whole
+// minute text, which may be of another shape (then false, and the cache left as it was).
+inline bool ReadChangedMinute(const char* line, uint32_t equal, MinuteCacheSse2& cache) {
+  constexpr uint32_t kDateBytes = (1u << 10) - 1;
+  const uint64_t yearHourMinute = LoadEightBytes(line + kYearHourMinuteAt);
+  if ((equal & kDateBytes) == kDateBytes) {
+    const uint64_t pairs = DigitPairs(yearHourMinute ^ kYearTimeTemplate);
+    const uint32_t minuteStart = ByteAt(pairs, 3) * 3600 + ByteAt(pairs, 6) * 60;
+    cache.DateAndMinute = (cache.DateAndMinute & 0xFFFFFFFFull) | uint64_t{minuteStart} << 32;
+  } else {
+    int32_t date;
+    int32_t minuteStart;
+    if (!ReadDateAndMinute(LoadEightBytes(line), yearHourMinute, date, minuteStart)) return false;
+    cache.DateAndMinute = HistoryRecordWord(date, minuteStart);
+  }
+  cache.Text = LoadSixteenBytes(line);
+  return true;
+}
+
 // Reads up to `groups` groups of four lines of the layout of `four` from `line`, their
 // records to `bytes`, and gives how many it read: it stops before a group that does not have
 // the layout. `cache` holds the minute text of a line read before and what it gave, and then
@@ -231,18 +256,10 @@ std::size_t ReadFourLineGroups(const char* line, std::size_t groups, const FourL
     if (_mm256_testz_si256(changed, changed) == 0) {
       uint64_t words[kFourLines];
       for (unsigned i = 0; i < kFourLines; ++i) {
-        const __m128i text = LoadSixteenBytes(lines[i]);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(text, cache.Text)) != 0xFFFF) {
-          int32_t date;
-          int32_t minuteStart;
-          // The layout has held every byte to a digit or its separator: this cannot fail.
-          if (!ReadDateAndMinute(LoadEightBytes(lines[i]),
-                                 LoadEightBytes(lines[i] + kYearHourMinuteAt), date, minuteStart)) {
-            return read;
-          }
-          cache.Text = text;
-          cache.DateAndMinute = HistoryRecordWord(date, minuteStart);
-        }
+        const auto equal = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(lines[i]), cache.Text)));
+        // The layout has held every byte to a digit or its separator: this cannot fail.
+        if (equal != 0xFFFF && !ReadChangedMinute(lines[i], equal, cache)) return read;
         words[i] = cache.DateAndMinute;
       }
       addend01 = AddendOfTwo(words[0], words[1], four);
@@ -258,13 +275,141 @@ std::size_t ReadFourLineGroups(const char* line, std::size_t groups, const FourL
   return read;
 }
 
-// The lines that are not taken four at a time, one at a time, until kLinesBeforeFours
-// same-layout lines have been read (then true). Not inlined: apart from the reading of four
-// lines at a time, it keeps what it needs in registers.
-[[gnu::noinline]] bool ReadUntilRunOfSameLayout(const char*& line, const char* last,
-                                                unsigned char* records, std::size_t room,
-                                                std::size_t& read, LinesReadSoFar& so) {
-  return ReadLinesOneAtATime<kLinesBeforeFours>(line, last, records, room, read, so);
+// A line's bytes from kYearHourMinuteAt, as the window of 32 that the reading of one line
+// classifies: "YY HH:MM:SS " (12 bytes), then the values and the line end.
+constexpr unsigned kWindowAt = kYearHourMinuteAt;
+constexpr unsigned kWindowValuesAt = kValuesAt - kWindowAt;
+// The bits of the window's time stamp.
+constexpr uint32_t kTimeBits = (1u << kWindowValuesAt) - 1;
+// Past the longest values (bits of the values' bytes from kValuesAt on): always set, so that
+// both value ends are found, and those past the longest values fail.
+constexpr uint32_t kPastValues = 3u << (kLongestShortValuesSize + 1);
+constexpr unsigned kMostEnds = kLongestShortValuesSize + 3;
+
+// The window as expected: the time stamp, then digits, each byte as a template of the time
+// stamp has it ('0' for a digit) and how far it may be from that (9 for a digit, 0 for a
+// separator).
+inline __m256i WindowExpected() {
+  return _mm256_setr_epi8('0', '0', ' ', '0', '0', ':', '0', '0', ':', '0', '0', ' ', '0', '0', '0',
+                          '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                          '0', '0');
+}
+
+inline __m256i WindowLimits() {
+  return _mm256_setr_epi8(9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9,
+                          9, 9, 9, 9, 9, 9, 9);
+}
+
+// The seconds' two digits of the window, the tens and the ones, as multipliers of pairs of
+// bytes: the third of four 32-bit numbers once the pairs are added.
+inline __m128i SecondsMultipliers() {
+  return _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 0, 0, 0, 0, 0);
+}
+
+// By where the two values end (from kValuesAt, End1 * 32 + End2): whether each has one to eight
+// digits, and the mask that keeps each value's own bytes of the two words of eight that end
+// where the values end.
+struct ValueEnds {
+  bool Valid[kMostEnds * 32];
+  alignas(16) uint64_t Masks[kMostEnds * 32][2];
+};
+
+constexpr ValueEnds MakeValueEnds() {
+  ValueEnds ends{};
+  for (unsigned end1 = 1; end1 <= kShortValueDigits; ++end1) {
+    for (unsigned length2 = 1; length2 <= kShortValueDigits; ++length2) {
+      const unsigned index = end1 * 32 + end1 + 1 + length2;
+      ends.Valid[index] = true;
+      ends.Masks[index][0] = kLastBytes.Mask[end1];
+      ends.Masks[index][1] = kLastBytes.Mask[length2];
+    }
+  }
+  return ends;
+}
+
+constexpr ValueEnds kValueEnds = MakeValueEnds();
+
+// Reads short standard lines one at a time from `line`, each by its own bytes, their records
+// from record `read` on at `records`, while there is room for `room` records and a line starts
+// no later than `last`, until kLinesBeforeFours same-layout lines in a row have been read (then
+// true, their layout in `so`: LineFeed, End1 and EndMask). Gives the start of the first line not
+// read in `line` and counts the lines read on in `read`. Not inlined: apart from the reading of
+// four lines at a time, it keeps what it needs in registers.
+[[gnu::noinline]] bool ReadLinesOfAnyLayout(const char*& line, const char* last,
+                                            unsigned char* records, std::size_t room,
+                                            std::size_t& read, LinesReadSoFar& so) {
+  const char* at = line;
+  unsigned char* bytes = records + read * kHistoryRecordSize;
+  unsigned char* const end = records + room * kHistoryRecordSize;
+  MinuteCacheSse2 cache = so.Cache;
+  unsigned previousLayout = ~0u;
+  unsigned run = 0;
+  bool runRead = false;
+  while (bytes != end && at <= last) {
+    const __m256i offsets = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + kWindowAt)), WindowExpected());
+    // Bit i set where byte kWindowAt + i is not as the window expects it: a separator of the
+    // time stamp that is not in place, or a byte that is not a digit.
+    const uint32_t unexpected = ~static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_subs_epu8(offsets, WindowLimits()), _mm256_setzero_si256())));
+    if ((unexpected & kTimeBits) != 0) break;
+    // Bit i set where byte kValuesAt + i is not a digit: the first is the space after the first
+    // value, the second the line end.
+    const uint32_t others = unexpected >> kWindowValuesAt | kPastValues;
+    const auto end1 = static_cast<unsigned>(__builtin_ctz(others));
+    const auto end2 = static_cast<unsigned>(__builtin_ctz(others & (others - 1)));
+    const unsigned ends = end1 * 32 + end2;
+    if (!kValueEnds.Valid[ends] || at[kValuesAt + end1] != ' ') break;
+    uint16_t lineEnd;
+    std::memcpy(&lineEnd, at + kValuesAt + end2, sizeof lineEnd);
+    const unsigned carriageReturn = lineEnd == 0x0A0D ? 1 : 0;
+    const char* const next = at + kValuesAt + end2 + 1 + carriageReturn;
+    if (next[-1] != '\n') break;
+    // Date, hour and minute change seldom from one line to the next; the window has held the
+    // hour and the minute to digits and their separator.
+    const auto equal =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadSixteenBytes(at), cache.Text)));
+    if (equal != 0xFFFF && !ReadChangedMinute(at, equal, cache)) break;
+    // Each value's bytes as the last bytes of eight, as digit values, nothing before them;
+    // neighbours then joined: digit pairs into 2-digit numbers, those into 4-digit ones, those
+    // into each value.
+    const __m128i values = _mm_and_si128(
+        _mm_xor_si128(_mm_unpacklo_epi64(LoadEightBytesLow(at + kValuesAt + end1 - 8),
+                                         LoadEightBytesLow(at + kValuesAt + end2 - 8)),
+                      _mm_set1_epi8('0')),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kValueEnds.Masks[ends])));
+    const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(values, _mm_set1_epi16(0x010A)),
+                                         _mm_set1_epi32(0x00010064));
+    const __m128i both = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+    // The seconds of the minute from the window's digit values, as the second 32-bit number.
+    const __m128i second = _mm_bsrli_si128(
+        _mm_madd_epi16(_mm_maddubs_epi16(_mm256_castsi256_si128(offsets), SecondsMultipliers()),
+                       _mm_set1_epi16(1)),
+        4);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(bytes),
+        _mm_add_epi32(_mm_unpacklo_epi64(
+                          _mm_cvtsi64_si128(static_cast<long long>(cache.DateAndMinute)), both),
+                      second));
+    bytes += kHistoryRecordSize;
+    at = next;
+    // A run of one layout: the same values' lengths and line end.
+    const unsigned layout = ends * 2 + carriageReturn;
+    if (layout != previousLayout) {
+      previousLayout = layout;
+      run = 1;
+    } else if (++run == kLinesBeforeFours && end2 <= kShortValuesSize) {
+      runRead = true;
+      so.Layout.LineFeed = kValuesAt + end2 + carriageReturn;
+      so.Layout.End1 = end1;
+      so.Layout.EndMask = carriageReturn != 0 ? 0xFFFFu : 0xFF00u;
+      break;
+    }
+  }
+  so.Cache = cache;
+  line = at;
+  read = static_cast<std::size_t>(bytes - records) / kHistoryRecordSize;
+  return runRead;
 }
 
 }  // namespace
@@ -275,7 +420,7 @@ const char* ParseShortStandardLinesAvx2(const char* text, const char* last, unsi
   std::size_t read = 0;
   LinesReadSoFar so;
   FourLineLayout four{};
-  while (ReadUntilRunOfSameLayout(line, last, records, room, read, so)) {
+  while (ReadLinesOfAnyLayout(line, last, records, room, read, so)) {
     // The layout is likely to last: four lines at a time while all four start no later than
     // `last` and there is room, then one at a time again from the first group that is not four
     // of the layout.

@@ -47,12 +47,14 @@ inline bool ReadTimeStamp(const char* line, int32_t& date, int32_t& seconds) {
 // `record`, or null for any other line.
 inline const char* ReadShortStandardLine(const char* line, HistoryRecord& record,
                                          MinuteCache& cache) {
-  // Which of the sixteen bytes after the time stamp are not digits gives both values' ends.
+  // Which of the seventeen bytes after the time stamp are not digits gives both values' ends.
   const uint64_t digits1 = LoadEightBytes(line + kValuesAt) ^ kZeros;
   const uint64_t digits2 = LoadEightBytes(line + kValuesAt + 8) ^ kZeros;
+  const auto last = static_cast<unsigned char>(line[kValuesAt + kShortValuesSize] - '0');
   const uint32_t others = FlagBits(BytesAbove(digits1, 9 * kEachByte)) |
                           FlagBits(BytesAbove(digits2, 9 * kEachByte)) << 8 |
-                          1u << kShortValuesSize;
+                          static_cast<uint32_t>(last > 9) << kShortValuesSize |
+                          1u << kLongestShortValuesSize;
   // The space after the first value, and the end of the second, from kValuesAt.
   const auto end1 = static_cast<unsigned>(std::countr_zero(others));
   const auto end2 = static_cast<unsigned>(std::countr_zero(others & (~1u << end1)));

@@ -8,6 +8,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HistoryLineCases.h"
@@ -42,12 +43,12 @@ std::string InBuffer(const std::string& line, const std::string& after) {
 }
 
 // A short standard line, which ParseShortStandardLines takes: standard, without a sign, values
-// of at most eight digits that take with the space between them at most sixteen characters.
+// of at most eight digits.
 bool IsShortStandardLine(const LineCase& c) {
   if (!c.Standard || c.Line.find('-') != std::string::npos) return false;
   const std::size_t space = c.Line.find(' ', 20);
   const std::size_t end = std::min(c.Line.find('\r'), c.Line.size());
-  return space - 20 <= 8 && end - space - 1 <= 8 && end - 20 <= 16;
+  return space - 20 <= 8 && end - space - 1 <= 8;
 }
 
 TEST(StandardLines, FastReaderInTheReadBufferTakesExactlyTheStandardLines) {
@@ -324,6 +325,92 @@ TEST(StandardLines, ShortStandardLinesParsersAgreeWithThePortableOneAtEveryBuffe
       SCOPED_TRACE(testing::Message()
                    << "last line start at " << lastAt << " of " << size << ", room " << room);
       ExpectReadersAgreeWithThePortableOne(readers, buffer, lastAt, room);
+    }
+  }
+}
+
+// Texts of the layouts that histories have, each line short: the values' widths by a pattern,
+// the line ends by another. Every parser against the portable one, which takes every line, at
+// every last line start allowed, the buffer exactly as long as the reach from there.
+struct LayoutPattern {
+  const char* Name;
+  unsigned Lines;
+  // The widths of the values of line i: Widths[(i / Every) % size], or at random among them
+  // (Flip out of 100 a line) where Flip is not 0.
+  std::vector<std::pair<unsigned, unsigned>> Widths;
+  unsigned Every;
+  unsigned Flip;
+  // Out of 100 lines, those ended by CR LF.
+  unsigned CarriageReturns;
+  // Out of 100 lines, those whose minute moves on.
+  unsigned NewMinutes;
+};
+
+std::string PatternedHistoryText(const LayoutPattern& pattern, std::mt19937& random) {
+  std::string text;
+  unsigned minute = 600;
+  std::size_t widths = 0;
+  for (unsigned i = 0; i < pattern.Lines; ++i) {
+    if (pattern.Flip != 0) {
+      if (random() % 100 < pattern.Flip) widths = random() % pattern.Widths.size();
+    } else {
+      widths = i / pattern.Every % pattern.Widths.size();
+    }
+    const auto [length1, length2] = pattern.Widths[widths];
+    if (random() % 100 < pattern.NewMinutes) minute = (minute + 1) % 1440;
+    const auto digits = [&](unsigned count) {
+      std::string value(1, static_cast<char>('1' + random() % 9));
+      while (value.size() < count) value += static_cast<char>('0' + random() % 10);
+      return value;
+    };
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%02u/08/2009 %02u:%02u:%02u ", 18 + i / 50, minute / 60,
+                  minute % 60, static_cast<unsigned>(random() % 60));
+    text.append(stamp).append(digits(length1)).append(" ").append(digits(length2));
+    text.append(random() % 100 < pattern.CarriageReturns ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+TEST(StandardLines, ShortStandardLinesParsersAgreeWithThePortableOneOnEveryLayoutPattern) {
+  const LayoutPattern patterns[] = {
+      {"one layout, long runs", 60, {{4, 4}}, 1, 0, 100, 10},
+      {"eight-digit values", 60, {{8, 8}}, 1, 0, 100, 10},
+      {"eight-digit values and LF", 60, {{8, 8}}, 1, 0, 0, 10},
+      {"eight digits, then shorter", 60, {{8, 8}, {8, 7}, {7, 8}, {1, 1}}, 5, 0, 50, 10},
+      {"width every 2 lines", 60, {{4, 4}, {5, 5}}, 2, 0, 100, 10},
+      {"width every line", 60, {{4, 5}, {5, 4}, {1, 8}}, 1, 0, 100, 10},
+      {"crossing 9999", 60, {{4, 4}, {4, 5}, {5, 5}, {5, 4}}, 3, 0, 100, 10},
+      {"widths at random", 60, {{4, 4}, {5, 5}, {8, 8}, {1, 2}}, 1, 40, 100, 10},
+      {"line ends at random", 60, {{4, 4}}, 1, 0, 50, 10},
+      {"a minute a line", 60, {{4, 4}}, 1, 0, 100, 100},
+      {"runs long enough for four at a time, then others", 60, {{3, 3}, {6, 6}}, 17, 0, 100, 30},
+  };
+  std::mt19937 random(20090818);
+  const auto readers = ShortStandardLinesParsers();
+  for (const LayoutPattern& pattern : patterns) {
+    for (int round = 0; round < 3; ++round) {
+      const std::string lines = PatternedHistoryText(pattern, random);
+      std::string text = lines;
+      text.append(kStandardLineReach, round == 0 ? '7' : '\n');
+      SCOPED_TRACE(testing::Message() << pattern.Name << ", round " << round);
+      // The portable parser takes every line.
+      {
+        std::vector<unsigned char> records(pattern.Lines * kHistoryRecordSize);
+        std::size_t count = 0;
+        EXPECT_EQ(ParseShortStandardLinesPortable(text.data(), text.data() + lines.size(),
+                                                  records.data(), pattern.Lines, count),
+                  text.data() + lines.size());
+        EXPECT_EQ(count, pattern.Lines);
+      }
+      for (std::size_t lastAt = 0; lastAt <= lines.size(); ++lastAt) {
+        const std::vector<char> buffer(
+            text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lastAt + kStandardLineReach));
+        for (const std::size_t room : {std::size_t{pattern.Lines}, 1 + lastAt % 13}) {
+          SCOPED_TRACE(testing::Message() << "last line start at " << lastAt << ", room " << room);
+          ExpectReadersAgreeWithThePortableOne(readers, buffer, lastAt, room);
+        }
+      }
     }
   }
 }
