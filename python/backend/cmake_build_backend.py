@@ -18,12 +18,12 @@ import hashlib
 import io
 import os
 import re
-import shutil
 import subprocess
 import sys
 import sysconfig
 import tarfile
 import tempfile
+import time
 import zipfile
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -139,7 +139,9 @@ def _build_and_install(build_dir, staging_dir):
               "-DKOR_BUILD_TESTS=OFF", "-DKOR_PYTHON_REQUIRED=ON",
               f"-DPython_EXECUTABLE={sys.executable}"])
     jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
-    _run(["cmake", "--build", build_dir, "--target", "korpack_python", "--parallel", jobs])
+    # The whole build, not the module alone: the install of its component takes documents
+    # (copyright, changelog) that other targets make.
+    _run(["cmake", "--build", build_dir, "--parallel", jobs])
     _run(["cmake", "--install", build_dir, "--component", "Python", "--prefix", staging_dir,
           "--strip"])
     found = [root for root, _, files in os.walk(staging_dir)
@@ -158,7 +160,7 @@ def _record_line(name, data):
 def _zip_entry(archive, name, data, executable=False):
     # Fixed times (SOURCE_DATE_EPOCH where set), so that the same build gives the same wheel.
     epoch = max(int(os.environ.get("SOURCE_DATE_EPOCH", 315532800)), 315532800)
-    info = zipfile.ZipInfo(name, date_time=tuple(__import__("time").gmtime(epoch))[:6])
+    info = zipfile.ZipInfo(name, date_time=tuple(time.gmtime(epoch))[:6])
     info.external_attr = (0o755 if executable else 0o644) << 16
     info.compress_type = zipfile.ZIP_DEFLATED
     archive.writestr(info, data)
