@@ -1,5 +1,6 @@
-// The Python module korpack: record files and history texts as numpy arrays of RECORD_DTYPE,
-// read and written by exactly the rules of the programs korpack and kordump.
+// The compiled part of the Python package korpack: record files and history texts as numpy
+// arrays of RECORD_DTYPE, read and written by exactly the rules of the programs korpack and
+// kordump.
 #include <pybind11/pybind11.h>
 
 #include "ConverterErrors.h"
@@ -12,10 +13,18 @@
 namespace py = pybind11;
 using namespace kor::python;
 
-PYBIND11_MODULE(korpack, module) {
+// The compiled part of the package korpack (korpack/__init__.py), which takes every public name
+// from it. Each docstring starts with the function's signature in the form Python reads for
+// functions of compiled modules ("name(parameters)" and a line "--"), so that
+// inspect.signature, help() and editors show the parameters by their names; the types are in
+// the stub korpack/_korpack.pyi.
+PYBIND11_MODULE(_korpack, module) {
+  py::options options;
+  options.disable_function_signatures();
   module.doc() =
-      "Price histories as numpy arrays: record files (.fxh) and history texts (.asc), read and "
-      "written by exactly the rules of the programs korpack and kordump.";
+      "The conversions of the package korpack: record files (.fxh) and history texts (.asc) "
+      "as numpy arrays, read and written by exactly the rules of the programs korpack and "
+      "kordump.";
   module.attr("__version__") = KOR_MODULE_VERSION;
   DefineRecordDtype(module);
   DefineConvertError(module);
@@ -33,29 +42,58 @@ PYBIND11_MODULE(korpack, module) {
   });
 
   module.def("read_fxh", &ReadRecordFile, py::arg("path"),
+             "read_fxh(path)\n--\n\n"
              "The records of the record file `path` as an array of RECORD_DTYPE; 1 to 15 "
-             "trailing bytes, part of a record, are dropped.");
+             "trailing bytes, part of a record, are dropped.\n\n"
+             ">>> records = korpack.read_asc(b\"18/08/2009 14:05:09 8712 8715\")\n"
+             ">>> korpack.write_fxh(\"audusd.fxh\", records)\n"
+             ">>> korpack.read_fxh(\"audusd.fxh\").tolist()\n"
+             "[(20090818, 50709, 8712, 8715)]\n");
   module.def("write_fxh", &WriteRecordFile, py::arg("path"), py::arg("records"),
+             "write_fxh(path, records)\n--\n\n"
              "Writes `records`, an array of RECORD_DTYPE (contiguous or strided), as the record "
-             "file `path`, which is created or emptied first.");
+             "file `path`, which is created or emptied first: 16 bytes a record.\n\n"
+             ">>> records = korpack.read_asc(b\"18/08/2009 14:05:09 8712 8715\")\n"
+             ">>> korpack.write_fxh(\"audusd.fxh\", records)\n"
+             ">>> open(\"audusd.fxh\", \"rb\").read().hex(\" \", 4)\n"
+             "'c28f3201 15c60000 08220000 0b220000'\n");
   module.def("read_asc", &ReadHistoryTextSource, py::arg("source"),
+             "read_asc(source)\n--\n\n"
              "The records of a history text as an array of RECORD_DTYPE, read as korpack reads "
              "it. `source` is the text (bytes or another buffer) or the name of a history text "
              "file, which is read in pieces. A failing line raises ConvertError with .line and "
-             ".field and korpack's message.");
+             ".field and korpack's message.\n\n"
+             ">>> korpack.read_asc(b\"18/08/2009 14:05:09 8712 $2205\\r\\n\").tolist()\n"
+             "[(20090818, 50709, 8712, 8709)]\n"
+             ">>> korpack.read_asc(b\"18/08/2009 14:05:09 8712 1.5\\r\\n\")\n"
+             "Traceback (most recent call last):\n"
+             "korpack.ConvertError: '1.5' is not a valid integer value\n");
   module.def("write_asc", &WriteHistoryTextFile, py::arg("path"), py::arg("records"),
              py::arg("time_format") = kRoundTripTimeFormat,
+             "write_asc(path, records, time_format='round-trip')\n--\n\n"
              "Writes the lines of `records`, an array of RECORD_DTYPE, as the history text file "
              "`path`, as kordump writes them. time_format: \"round-trip\" (14:05:09, read back "
              "into the same records) or \"locale\" (the user's locale, as kordump). A Seconds "
              "count outside the day raises ConvertError naming the record's index; the file "
-             "then holds the complete lines before it.");
+             "then holds the complete lines before it.\n\n"
+             ">>> records = korpack.read_asc(b\"18/08/2009 14:05:09 8712 8715\")\n"
+             ">>> korpack.write_asc(\"audusd.asc\", records)\n"
+             ">>> open(\"audusd.asc\", \"rb\").read()\n"
+             "b'18/08/2009 14:05:09 8712 8715\\r\\n'\n");
   module.def("to_datetime64", &RecordTimestamps, py::arg("records"),
+             "to_datetime64(records)\n--\n\n"
              "The moments of `records`, an array of RECORD_DTYPE, as datetime64[s] values: "
-             "midnight of Date plus Seconds.");
+             "midnight of Date plus Seconds.\n\n"
+             ">>> records = korpack.read_asc(b\"18/08/2009 14:05:09 8712 8715\")\n"
+             ">>> korpack.to_datetime64(records)\n"
+             "array(['2009-08-18T14:05:09'], dtype='datetime64[s]')\n");
   module.def("from_datetime64", &DateAndSecondsOfMoments, py::arg("moments"),
+             "from_datetime64(moments)\n--\n\n"
              "The pair (Date, Seconds) of int32 arrays of `moments`, one-dimensional datetime64 "
              "values of any unit, converted exactly: the inverse of to_datetime64. NaT, a "
              "fraction of a second and a moment outside the years 1 to 9999 raise ValueError "
-             "naming the element's index and its moment.");
+             "naming the element's index and its moment.\n\n"
+             ">>> import numpy\n"
+             ">>> korpack.from_datetime64(numpy.array(['2009-08-18T14:05:09'], 'datetime64[s]'))\n"
+             "(array([20090818], dtype=int32), array([50709], dtype=int32))\n");
 }

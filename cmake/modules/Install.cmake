@@ -2,7 +2,9 @@
 #   bin/                      korpack, kordump                                  (Runtime)
 #   share/man/man1/           korpack.1.gz, kordump.1.gz (korpack.1, kordump.1
 #                             where gzip is missing, and on Windows)            (Runtime)
-#   share/doc/korpack/        copyright, changelog.gz (not on Windows)          (Runtime)
+#   share/doc/PACKAGE/        copyright, changelog.gz, once for each Debian
+#                             package (korpack, libkorpack-dev, python3-korpack),
+#                             from Packaging.cmake (not on Windows)             (each's)
 #   doc/                      korpack.txt, kordump.txt: the manual pages as
 #                             plain text with CR LF line ends (Windows only)    (Runtime)
 #   include/korpack/          the public headers                                (Development)

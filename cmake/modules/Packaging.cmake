@@ -1,6 +1,7 @@
-# CPack: a .deb for a POSIX build and a .zip for a Windows build, each holding the whole install
-# (programs, manual pages, headers, libraries, CMake and pkg-config files). The package presets
-# name the generator; the packages land in <build>/packages/.
+# CPack: .deb packages for a POSIX build, split as Debian splits them (below), and a .zip of the
+# whole install (programs, manual pages, headers, libraries, CMake and pkg-config files) for a
+# Windows build. The package presets name the generator; the packages land in
+# <build>/packages/.
 set(CPACK_PACKAGE_NAME "korpack")
 set(CPACK_PACKAGE_VENDOR "The korpack developers")
 set(CPACK_PACKAGE_CONTACT "The korpack developers <korpack@example.org>"
@@ -31,22 +32,54 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The dependencies are read from the programs where the Debian tool for it is at hand.
+# Three Debian packages, one per install component, as Debian splits a library's source:
+#   korpack          the programs and their manual pages (Runtime), no Python
+#   libkorpack-dev   the headers, static libraries, CMake package and .pc (Development)
+#   python3-korpack  the Python package korpack (Python), where the module is built
+# The .zip stays one archive of everything.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+# Each package's synopsis is the first line of its own description; CPack would put the common
+# summary in front of every one.
+if(NOT WIN32)
+  set(runtimeSynopsis "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+endif()
+set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME "korpack")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "libkorpack-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel")
+string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION
+       "${runtimeSynopsis}\n"
+       "korpack converts history text files (.asc) into files of 16-byte records\n"
+       "(.fxh), and kordump converts record files back into history text files.")
+string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+       "Library for price histories in history text and 16-byte record files\n"
+       "Static libraries and headers for C++ programs that read and write the files\n"
+       "of korpack and kordump by the same rules, with the CMake package\n"
+       "(find_package(korpack), target korpack::history) and the pkg-config file.")
+# The dependencies are read from the programs and the module where the Debian tool for it is at
+# hand; the static libraries need none.
 find_program(KOR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 mark_as_advanced(KOR_DPKG_SHLIBDEPS)
 if(KOR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
-# The Python module, where it is built, needs its interpreter; numpy is recommended, since only
-# the module needs it (its import says so where it is missing).
+# The Python module, where it is built, needs its interpreter and numpy.
 if(KOR_PYTHON_PACKAGE_DEPENDS)
-  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ")
+  list(APPEND CPACK_COMPONENTS_ALL Python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME "python3-korpack")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION "python")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${KOR_PYTHON_PACKAGE_DEPENDS}")
+  if(NOT KOR_DPKG_SHLIBDEPS)
+    string(PREPEND CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, ")
   endif()
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS "${KOR_PYTHON_PACKAGE_DEPENDS}")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${KOR_PYTHON_PACKAGE_RECOMMENDS}")
+  string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
+         "Price histories as numpy arrays, by the rules of korpack and kordump\n"
+         "The Python 3 package korpack reads and writes history text files (.asc)\n"
+         "and 16-byte record files (.fxh) as numpy arrays, through the same\n"
+         "conversions as the programs korpack and kordump; with its type stub.")
 endif()
 
 # The documents every Debian package carries in /usr/share/doc/korpack/: the copyright, in the
@@ -60,8 +93,13 @@ if(NOT WIN32)
   configure_file("${PROJECT_SOURCE_DIR}/cmake/package/changelog.in"
                  "${KOR_DOCUMENTS_DIR}/changelog" @ONLY)
   kor_compressed("${KOR_DOCUMENTS_DIR}/changelog" changelog)
-  install(FILES "${KOR_DOCUMENTS_DIR}/copyright" "${changelog}"
-          DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+  # Each Debian package carries them in its own directory, /usr/share/doc/<package>/.
+  foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+    string(TOUPPER "${component}" upper)
+    install(FILES "${KOR_DOCUMENTS_DIR}/copyright" "${changelog}"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}"
+            COMPONENT ${component})
+  endforeach()
 endif()
 get_property(documents GLOBAL PROPERTY KOR_DOCUMENTS)
 if(documents)

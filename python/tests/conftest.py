@@ -54,3 +54,9 @@ def locales(tmp_path_factory):
     if not (directory / "en_US.UTF-8").is_dir():
         pytest.skip("localedef could not build en_US.UTF-8: " + built.stderr.decode(errors="replace"))
     return directory
+
+
+def pytest_report_header(config):
+    """Which korpack the tests import: the build tree's, or an installed one."""
+    import korpack
+    return f"korpack {korpack.__version__} from {korpack.__file__}"

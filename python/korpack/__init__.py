@@ -1,0 +1,14 @@
+"""Price histories as numpy arrays: record files (.fxh) and history texts (.asc), read and
+written by exactly the rules of the programs korpack and kordump.
+
+>>> records = korpack.read_asc(b"18/08/2009 14:05:09 8712 8715\\r\\n")
+>>> records.tolist()
+[(20090818, 50709, 8712, 8715)]
+>>> korpack.to_datetime64(records)
+array(['2009-08-18T14:05:09'], dtype='datetime64[s]')
+"""
+
+# The conversions are the compiled extension korpack._korpack, typed by its stub
+# _korpack.pyi; every public name of it is a name of the package.
+from korpack._korpack import *  # noqa: F403
+from korpack._korpack import __version__ as __version__
