@@ -243,6 +243,65 @@ const std::string kFirstLine = "18/08/2009 14:05:09 8712 8715\r\n";
 const std::string kSecondLine = "18/08/2009 14:10:41 8709 8712\n";
 const std::string kThirdLine = "19/08/2009 00:00:00 -2147483648 2147483647";
 
+// Makes the case's calls on a reader of one-record blocks, then Finish and Next to the end.
+void CheckContractCase(const ContractCase& c) {
+  HistoryTextParser reader(1);
+  std::vector<HistoryRecord> records;
+  const auto take = [&](bool once) {
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+      records.insert(records.end(), block.begin(), block.end());
+      if (once) return;
+    }
+  };
+  std::span<char> room;
+  int refused = -1;
+  for (int i = 0; i < static_cast<int>(c.Calls.size()); ++i) {
+    const Call& call = c.Calls[static_cast<std::size_t>(i)];
+    try {
+      switch (call.What) {
+        case Call::Feed:
+          reader.Feed(call.Text);
+          break;
+        case Call::Take:
+        case Call::TakeOne:
+          take(call.What == Call::TakeOne);
+          break;
+        case Call::Store:
+          room = reader.Room();
+          [[fallthrough]];
+        case Call::Stored:
+          ASSERT_GE(room.size(), call.Text.size());
+          call.Text.copy(room.data(), call.Text.size());
+          reader.Stored(call.Text.size());
+          break;
+        case Call::Room:
+          room = reader.Room();
+          break;
+        case Call::Overfill:
+          room = reader.Room();
+          reader.Stored(room.size() + 1);
+          break;
+        case Call::Finish:
+          reader.Finish();
+          break;
+      }
+    } catch (const std::logic_error& error) {
+      EXPECT_EQ(refused, -1) << "a second refusal at call " << i;
+      refused = i;
+      for (const std::string& name : c.MessageNames) {
+        EXPECT_NE(std::string(error.what()).find(name), std::string::npos)
+            << error.what() << " does not name " << name;
+      }
+    }
+  }
+  EXPECT_EQ(refused, c.Refused);
+  // What was handed over before the refusal is still read, and nothing else.
+  reader.Finish();
+  take(false);
+  EXPECT_EQ(records, c.Records);
+  EXPECT_TRUE(reader.Ended());
+}
+
 TEST(HistoryTextParser, RefusesMisuseAndNeverDropsBytes) {
   const ContractCase cases[] = {
       {"two Feeds before the blocks are taken keep both pieces",
@@ -311,63 +370,14 @@ TEST(HistoryTextParser, RefusesMisuseAndNeverDropsBytes) {
   };
   for (const ContractCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    HistoryTextParser reader(1);
-    std::vector<HistoryRecord> records;
-    const auto take = [&](bool once) {
-      for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-        records.insert(records.end(), block.begin(), block.end());
-        if (once) return;
-      }
-    };
-    std::span<char> room;
-    int refused = -1;
-    for (int i = 0; i < static_cast<int>(c.Calls.size()); ++i) {
-      const Call& call = c.Calls[static_cast<std::size_t>(i)];
-      try {
-        switch (call.What) {
-          case Call::Feed:
-            reader.Feed(call.Text);
-            break;
-          case Call::Take:
-          case Call::TakeOne:
-            take(call.What == Call::TakeOne);
-            break;
-          case Call::Store:
-            room = reader.Room();
-            [[fallthrough]];
-          case Call::Stored:
-            ASSERT_GE(room.size(), call.Text.size());
-            call.Text.copy(room.data(), call.Text.size());
-            reader.Stored(call.Text.size());
-            break;
-          case Call::Room:
-            room = reader.Room();
-            break;
-          case Call::Overfill:
-            room = reader.Room();
-            reader.Stored(room.size() + 1);
-            break;
-          case Call::Finish:
-            reader.Finish();
-            break;
-        }
-      } catch (const std::logic_error& error) {
-        EXPECT_EQ(refused, -1) << "a second refusal at call " << i;
-        refused = i;
-        for (const std::string& name : c.MessageNames) {
-          EXPECT_NE(std::string(error.what()).find(name), std::string::npos)
-              << error.what() << " does not name " << name;
-        }
-      }
+    try {
+      CheckContractCase(c);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "unexpected exception: " << error.what();
     }
-    EXPECT_EQ(refused, c.Refused);
-    // What was handed over before the refusal is still read, and nothing else.
-    reader.Finish();
-    take(false);
-    EXPECT_EQ(records, c.Records);
-    EXPECT_TRUE(reader.Ended());
   }
 }
+
 
 // korpack's own conversion of the text, in a fresh working directory: the records it wrote
 // and its error message.
