@@ -1,7 +1,5 @@
 // Where a stop requested while a file is read ends the reading, on POSIX systems: the request
 // is a signal to the process, so each case runs in a child process of its own.
-#include "HistoryTextFileReading.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "HistoryTextFileReading.h"
 #include "Platform.h"
 #include "RunStopped.h"
 #include "ScopedFile.h"

@@ -149,8 +149,8 @@ std::span<const FileRecord> HistoryTextParser::NextFileRecords() {
           // rest can be borrowed.
           const std::span<char> room = TextRoom(state.Reader);
           const std::size_t lineEnd = piece.find('\n');
-          const std::size_t count = std::min(
-              room.size(), lineEnd == std::string_view::npos ? piece.size() : lineEnd + 1);
+          const std::size_t count =
+              std::min(room.size(), lineEnd == std::string_view::npos ? piece.size() : lineEnd + 1);
           std::memcpy(room.data(), piece.data(), count);
           TextStored(state.Reader, count);
           piece.remove_prefix(count);

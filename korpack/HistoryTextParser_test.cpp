@@ -217,13 +217,13 @@ TEST(HistoryTextParser, HoldsTheLastLineUntilFinish) {
 // One call, or a few, on a reader, as a caller makes them.
 struct Call {
   enum Kind {
-    Feed,     // Feed(Text)
-    Take,     // Next until an empty block
-    TakeOne,  // Next once
-    Store,    // Room, Text copied into it, Stored(its size)
-    Room,     // Room alone
-    Stored,   // Text copied into the room the last Room gave, Stored(its size)
-    Overfill, // Room, then Stored of one byte more than it holds
+    Feed,      // Feed(Text)
+    Take,      // Next until an empty block
+    TakeOne,   // Next once
+    Store,     // Room, Text copied into it, Stored(its size)
+    Room,      // Room alone
+    Stored,    // Text copied into the room the last Room gave, Stored(its size)
+    Overfill,  // Room, then Stored of one byte more than it holds
     Finish,
   };
   Call(Kind what, std::string text = "") : What(what), Text(std::move(text)) {}
@@ -234,9 +234,9 @@ struct Call {
 struct ContractCase {
   const char* Name;
   std::vector<Call> Calls;
-  int Refused;                             // the call that throws std::logic_error; -1: none
-  std::vector<std::string> MessageNames;   // what its message names
-  std::vector<HistoryRecord> Records;      // what the calls, then Finish and Next, hand back
+  int Refused;                            // the call that throws std::logic_error; -1: none
+  std::vector<std::string> MessageNames;  // what its message names
+  std::vector<HistoryRecord> Records;     // what the calls, then Finish and Next, hand back
 };
 
 const std::string kFirstLine = "18/08/2009 14:05:09 8712 8715\r\n";
@@ -317,9 +317,7 @@ TEST(HistoryTextParser, RefusesMisuseAndNeverDropsBytes) {
        {},
        {kFirst, kSecond, kThird}},
       {"a piece fed while a block was taken and the reader still reads the first",
-       {{Call::Feed, kFirstLine + kSecondLine},
-        {Call::TakeOne},
-        {Call::Feed, kThirdLine}},
+       {{Call::Feed, kFirstLine + kSecondLine}, {Call::TakeOne}, {Call::Feed, kThirdLine}},
        -1,
        {},
        {kFirst, kSecond, kThird}},
@@ -377,7 +375,6 @@ TEST(HistoryTextParser, RefusesMisuseAndNeverDropsBytes) {
     }
   }
 }
-
 
 // korpack's own conversion of the text, in a fresh working directory: the records it wrote
 // and its error message.
