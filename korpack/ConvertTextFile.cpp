@@ -1,12 +1,9 @@
 #include "ConvertTextFile.h"
 
-#include <bit>
 #include <span>
-#include <vector>
 
 #include "ConverterErrors.h"
 #include "FileNameRules.h"
-#include "HistoryRecordBytes.h"
 #include "HistoryTextFileReading.h"
 #include "HistoryTextParser.h"
 #include "OutputFile.h"
@@ -35,18 +32,12 @@ struct RecordFileWriter {
   std::size_t PipeLimit = 0;
 };
 
-// Writes a block of records.
-void WriteRecords(RecordFileWriter& output, std::span<const HistoryRecord> records) {
+// Writes a block of records, as they stand in the record file's layout.
+void WriteRecords(RecordFileWriter& output, std::span<const FileRecord> records) {
   if (records.empty()) return;
-  std::vector<unsigned char> encoded;
-  const char* bytes = reinterpret_cast<const char*>(records.data());
-  if constexpr (std::endian::native != std::endian::little) {
-    encoded = EncodeHistoryRecords(records);
-    bytes = reinterpret_cast<const char*>(encoded.data());
-  }
   const WriteOutcome outcome =
-      AppendWholeUnits(output.File, output.Size, bytes, records.size() * kHistoryRecordSize,
-                       WholeRecords, output.PipeLimit);
+      AppendWholeUnits(output.File, output.Size, reinterpret_cast<const char*>(records.data()),
+                       records.size() * kHistoryRecordSize, WholeRecords, output.PipeLimit);
   // A write that stores only part of a record leaves none of it; it stands as "Disk full".
   if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }
@@ -75,7 +66,7 @@ void ConvertTextFile(const std::string& name) {
   HistoryTextParser reader(kRecordsPerBlock);
   ReadHistoryTextFile(
       input.Handle, inputAtOpen, reader,
-      [&records](std::span<const HistoryRecord> block) { WriteRecords(records, block); });
+      [&records](std::span<const FileRecord> block) { WriteRecords(records, block); });
   input.Close();
   output.Close();
 }

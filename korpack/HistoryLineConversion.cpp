@@ -52,8 +52,8 @@ bool ConvertStandardLines(TextLineSplitter& reader, RecordBlock& block) {
 }  // namespace
 
 RecordBlock::RecordBlock(std::size_t capacity)
-    // Every record is written before it is read: no need to clear the room first.
-    : Records(std::make_unique_for_overwrite<HistoryRecord[]>(capacity < 1 ? 1 : capacity)),
+    // Every record is written before it is read: the room is not cleared first.
+    : Records(std::make_unique_for_overwrite<FileRecord[]>(capacity < 1 ? 1 : capacity)),
       Capacity(capacity < 1 ? 1 : capacity) {}
 
 ConversionStep ConvertHistoryLines(TextLineSplitter& reader, RecordBlock& block) {

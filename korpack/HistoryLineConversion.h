@@ -21,13 +21,14 @@ struct RecordBlock {
   // Room for `capacity` (at least 1) records.
   explicit RecordBlock(std::size_t capacity);
 
-  // Capacity records, each in its 16 bytes of the record file's layout (the host's own on a
-  // little-endian host).
-  const std::unique_ptr<HistoryRecord[]> Records;
+  // Room for Capacity records in the record file's layout, made without a byte written: every
+  // record is written before it is read.
+  const std::unique_ptr<FileRecord[]> Records;
   const std::size_t Capacity;
   std::size_t Count = 0;
   std::uint64_t Emptied = 0;  // records taken out of the block before those it holds
 
+  // The block's bytes, record after record, for the readers that write them.
   unsigned char* Data() const { return reinterpret_cast<unsigned char*>(Records.get()); }
 };
 

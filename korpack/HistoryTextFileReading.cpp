@@ -6,17 +6,25 @@ namespace kor {
 
 namespace {
 
-void TakeConvertedLines(HistoryTextParser& reader, const TakeRecords& take) {
-  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+// The blocks in the host's layout, or in the record file's.
+std::span<const HistoryRecord> NextBlock(HistoryTextParser& reader, const TakeRecords&) {
+  return reader.Next();
+}
+std::span<const FileRecord> NextBlock(HistoryTextParser& reader, const TakeFileRecords&) {
+  return reader.NextFileRecords();
+}
+
+template <typename Take>
+void TakeConvertedLines(HistoryTextParser& reader, const Take& take) {
+  for (auto block = NextBlock(reader, take); !block.empty(); block = NextBlock(reader, take)) {
     take(block);
     StopIfRequested();
   }
 }
 
-}  // namespace
-
-void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
-                         const TakeRecords& take) {
+template <typename Take>
+void ReadAndTake(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
+                 const Take& take) {
   while (!reader.EndSeen()) {
     StopIfRequested();
     const std::span<char> room = reader.Room();
@@ -33,6 +41,18 @@ void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTex
   reader.Finish();
   TakeConvertedLines(reader, take);
   StopIfRequested();
+}
+
+}  // namespace
+
+void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
+                         const TakeRecords& take) {
+  ReadAndTake(input, atOpen, reader, take);
+}
+
+void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
+                         const TakeFileRecords& take) {
+  ReadAndTake(input, atOpen, reader, take);
 }
 
 }  // namespace kor

@@ -11,8 +11,10 @@
 
 namespace kor {
 
-// What is done with each block of records as the reader converts it.
+// What is done with each block of records as the reader converts it: in the host's layout, or
+// in the record file's as korpack writes them.
 using TakeRecords = std::function<void(std::span<const HistoryRecord>)>;
+using TakeFileRecords = std::function<void(std::span<const FileRecord>)>;
 
 // Reads `input` into `reader` until the end of the data or a Ctrl-Z and hands every block of
 // records to `take` as soon as it is converted: the records of one read are all taken before
@@ -24,5 +26,7 @@ using TakeRecords = std::function<void(std::span<const HistoryRecord>)>;
 // records of the lines before it were taken.
 void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
                          const TakeRecords& take);
+void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
+                         const TakeFileRecords& take);
 
 }  // namespace kor

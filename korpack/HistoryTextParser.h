@@ -16,6 +16,16 @@
 //   reader.Finish();
 //   for (auto block = reader.Next(); !block.empty(); block = reader.Next()) Use(block);
 //
+// Contracts (a call that breaks one throws std::logic_error and changes nothing):
+//   - Pieces fed one after another are read in order, all of them, whether or not the blocks of
+//     the earlier ones were taken in between; every piece must stay as it is until Next has
+//     given an empty block.
+//   - No bytes follow Finish: Feed, Room or Stored after it throws, and the bytes give no record.
+//   - Feed and Room/Stored are two ways of handing over bytes. Room or Stored while bytes given
+//     by Feed are not all read (before Next has given an empty block) throws; one after the
+//     other, each once Next has given an empty block, they may be mixed.
+//   - Stored counts no more bytes than the room that Room gave.
+//
 // A reader keeps no state but its own and reads no global settings: each thread may use a
 // reader of its own; one reader must not be used by two threads at once.
 #pragma once
@@ -40,13 +50,15 @@ class HistoryTextParser {
   HistoryTextParser(HistoryTextParser&&) noexcept;
   HistoryTextParser& operator=(HistoryTextParser&&) noexcept;
 
-  // The next bytes of the text. They are not copied here: they must stay as they are until
-  // Next has given an empty block. Bytes after a Ctrl-Z, or after Finish, are ignored.
+  // The next bytes of the text, after those of every piece fed before. They are not copied
+  // here: they must stay as they are until Next has given an empty block. Bytes after a Ctrl-Z
+  // are ignored. Throws std::logic_error after Finish.
   void Feed(std::string_view bytes);
 
   // Room in the reader's own buffer for the next bytes, for a caller that reads them straight
-  // into it (such as from a file); Stored then says how many it put at the room's start. The
-  // room is never empty. Not to be mixed with bytes fed and not yet taken by Next.
+  // into it (such as from a file); Stored then says how many it put at the room's start (no
+  // more than the room holds). The room is never empty. Either throws std::logic_error after
+  // Finish, or while bytes given by Feed are not all read.
   std::span<char> Room();
   void Stored(std::size_t count);
 
@@ -61,6 +73,10 @@ class HistoryTextParser {
   // Line() (1-based) and Field() set; the records of the lines before it are all handed back
   // first, and every later call raises the same error again.
   std::span<const HistoryRecord> Next();
+
+  // Next, with the records in the record file's layout, for a caller that writes them to a record
+  // file as they stand. Either call takes the next block.
+  std::span<const FileRecord> NextFileRecords();
 
   // True once Next has reached the end of the text (the end of the data after Finish, or a
   // Ctrl-Z): no more bytes are needed, and only the line that the end closes is left.

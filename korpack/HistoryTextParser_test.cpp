@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConvertTextFile.h"
@@ -208,6 +211,168 @@ TEST(HistoryTextParser, HoldsTheLastLineUntilFinish) {
     EXPECT_TRUE(reader.Next().empty());
     EXPECT_TRUE(reader.EndSeen());
     EXPECT_TRUE(reader.Ended());
+  }
+}
+
+// One call, or a few, on a reader, as a caller makes them.
+struct Call {
+  enum Kind {
+    Feed,      // Feed(Text)
+    Take,      // Next until an empty block
+    TakeOne,   // Next once
+    Store,     // Room, Text copied into it, Stored(its size)
+    Room,      // Room alone
+    Stored,    // Text copied into the room the last Room gave, Stored(its size)
+    Overfill,  // Room, then Stored of one byte more than it holds
+    Finish,
+  };
+  Call(Kind what, std::string text = "") : What(what), Text(std::move(text)) {}
+  Kind What;
+  std::string Text;
+};
+
+struct ContractCase {
+  const char* Name;
+  std::vector<Call> Calls;
+  int Refused;                            // the call that throws std::logic_error; -1: none
+  std::vector<std::string> MessageNames;  // what its message names
+  std::vector<HistoryRecord> Records;     // what the calls, then Finish and Next, hand back
+};
+
+const std::string kFirstLine = "18/08/2009 14:05:09 8712 8715\r\n";
+const std::string kSecondLine = "18/08/2009 14:10:41 8709 8712\n";
+const std::string kThirdLine = "19/08/2009 00:00:00 -2147483648 2147483647";
+
+// Makes the case's calls on a reader of one-record blocks, then Finish and Next to the end.
+void CheckContractCase(const ContractCase& c) {
+  HistoryTextParser reader(1);
+  std::vector<HistoryRecord> records;
+  const auto take = [&](bool once) {
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+      records.insert(records.end(), block.begin(), block.end());
+      if (once) return;
+    }
+  };
+  std::span<char> room;
+  int refused = -1;
+  for (int i = 0; i < static_cast<int>(c.Calls.size()); ++i) {
+    const Call& call = c.Calls[static_cast<std::size_t>(i)];
+    try {
+      switch (call.What) {
+        case Call::Feed:
+          reader.Feed(call.Text);
+          break;
+        case Call::Take:
+        case Call::TakeOne:
+          take(call.What == Call::TakeOne);
+          break;
+        case Call::Store:
+          room = reader.Room();
+          [[fallthrough]];
+        case Call::Stored:
+          ASSERT_GE(room.size(), call.Text.size());
+          call.Text.copy(room.data(), call.Text.size());
+          reader.Stored(call.Text.size());
+          break;
+        case Call::Room:
+          room = reader.Room();
+          break;
+        case Call::Overfill:
+          room = reader.Room();
+          reader.Stored(room.size() + 1);
+          break;
+        case Call::Finish:
+          reader.Finish();
+          break;
+      }
+    } catch (const std::logic_error& error) {
+      EXPECT_EQ(refused, -1) << "a second refusal at call " << i;
+      refused = i;
+      for (const std::string& name : c.MessageNames) {
+        EXPECT_NE(std::string(error.what()).find(name), std::string::npos)
+            << error.what() << " does not name " << name;
+      }
+    }
+  }
+  EXPECT_EQ(refused, c.Refused);
+  // What was handed over before the refusal is still read, and nothing else.
+  reader.Finish();
+  take(false);
+  EXPECT_EQ(records, c.Records);
+  EXPECT_TRUE(reader.Ended());
+}
+
+TEST(HistoryTextParser, RefusesMisuseAndNeverDropsBytes) {
+  const ContractCase cases[] = {
+      {"two Feeds before the blocks are taken keep both pieces",
+       {{Call::Feed, kFirstLine}, {Call::Feed, kSecondLine}},
+       -1,
+       {},
+       {kFirst, kSecond}},
+      {"pieces that split lines are joined in order",
+       {{Call::Feed, kFirstLine.substr(0, 12)},
+        {Call::Feed, kFirstLine.substr(12) + kSecondLine.substr(0, 3)},
+        {Call::Feed, kSecondLine.substr(3) + kThirdLine}},
+       -1,
+       {},
+       {kFirst, kSecond, kThird}},
+      {"a piece fed while a block was taken and the reader still reads the first",
+       {{Call::Feed, kFirstLine + kSecondLine}, {Call::TakeOne}, {Call::Feed, kThirdLine}},
+       -1,
+       {},
+       {kFirst, kSecond, kThird}},
+      {"an empty piece drops nothing",
+       {{Call::Feed, kFirstLine}, {Call::Feed, ""}, {Call::Take}, {Call::Feed, kSecondLine}},
+       -1,
+       {},
+       {kFirst, kSecond}},
+      {"Feed after Finish throws and its bytes give no record",
+       {{Call::Feed, kFirstLine}, {Call::Finish}, {Call::Feed, kSecondLine}},
+       2,
+       {"Feed", "Finish"},
+       {kFirst}},
+      {"Room after Finish throws",
+       {{Call::Feed, kFirstLine}, {Call::Take}, {Call::Finish}, {Call::Room}},
+       3,
+       {"Room", "Finish"},
+       {kFirst}},
+      {"Room/Stored while fed bytes are not yet taken",
+       {{Call::Feed, kFirstLine}, {Call::Store, kSecondLine}},
+       1,
+       {"Feed", "Room/Stored"},
+       {kFirst}},
+      {"Room/Stored while the reader still reads a fed piece",
+       {{Call::Feed, kFirstLine + kSecondLine}, {Call::TakeOne}, {Call::Store, kThirdLine}},
+       2,
+       {"Feed", "Room/Stored"},
+       {kFirst, kSecond}},
+      {"Stored after a Feed that followed Room",
+       {{Call::Room}, {Call::Feed, kFirstLine}, {Call::Stored, kSecondLine}},
+       2,
+       {"Feed", "Room/Stored"},
+       {kFirst}},
+      {"Stored of more than the room",
+       {{Call::Feed, kFirstLine}, {Call::Take}, {Call::Overfill}},
+       2,
+       {"Stored", "Room"},
+       {kFirst}},
+      {"Feed, then Room/Stored once the blocks are taken, and back",
+       {{Call::Feed, kFirstLine},
+        {Call::Take},
+        {Call::Store, kSecondLine},
+        {Call::Take},
+        {Call::Feed, kThirdLine}},
+       -1,
+       {},
+       {kFirst, kSecond, kThird}},
+  };
+  for (const ContractCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      CheckContractCase(c);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "unexpected exception: " << error.what();
+    }
   }
 }
 

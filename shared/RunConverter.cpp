@@ -50,7 +50,8 @@ int RunSteps(const ConverterTable& table) {
   // file that matched is the file converted.
   const std::string directoryPart = SearchDirectoryPart(fileSpecification);
   std::string name;
-  DirectorySearch* search = FindFirstEntry(fileSpecification, name, WildcardMatch);
+  // Closed on every path: also where a conversion fails or stops.
+  const ScopedSearch search = FindFirstEntry(fileSpecification, name, WildcardMatch);
   if (search == nullptr) {
     WriteStandardOutput("ERROR: File not found ");
     WriteStandardOutput(fileSpecification);
@@ -58,8 +59,7 @@ int RunSteps(const ConverterTable& table) {
   }
   do {
     table.ConvertFile(directoryPart + name);
-  } while (FindNextEntry(search, name));
-  CloseSearch(search);
+  } while (FindNextEntry(*search, name));
   return 0;
 }
 

@@ -1,4 +1,5 @@
-// The record of one observation and its 16-byte layout in a record file.
+// The record of one observation in the host's layout (HistoryRecord), and its 16-byte layout in a
+// record file (FileRecord).
 //
 // On disk each field is a 32-bit signed integer, little-endian, two's complement, in the order
 // Date, Seconds, Value1, Value2, whatever the byte order of the host.
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace kor {
 
@@ -21,6 +23,16 @@ struct HistoryRecord {
 };
 
 inline constexpr std::size_t kHistoryRecordSize = 16;
+
+// A record as a record file holds it: its 16 bytes in the file's layout, whatever the host's
+// byte order (EncodeHistoryRecord, DecodeHistoryRecord). A type apart from HistoryRecord, so
+// that bytes of the file's layout are never read as the host's. Trivial, with no initialisers:
+// an array of them is made without a byte written, for records written before they are read.
+struct FileRecord {
+  unsigned char Bytes[kHistoryRecordSize];
+};
+static_assert(sizeof(FileRecord) == kHistoryRecordSize, "a record is exactly 16 bytes on disk");
+static_assert(std::is_trivial_v<FileRecord>, "an array of file records is made unwritten");
 
 // The records that one block of a conversion holds, in either direction: what the text parser
 // hands back at once, what a record file read brings in, and what the writers take at a time

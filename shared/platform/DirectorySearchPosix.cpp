@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,34 +30,39 @@ std::string SearchDirectoryPart(const std::string& fileSpecification) {
   return slash == std::string::npos ? std::string() : fileSpecification.substr(0, slash + 1);
 }
 
-DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name,
-                                NameMatch matches) {
+namespace {
+
+// Closes a directory listing on every path.
+struct ListingCloser {
+  void operator()(DIR* listing) const noexcept { closedir(listing); }
+};
+
+}  // namespace
+
+ScopedSearch FindFirstEntry(const std::string& fileSpecification, std::string& name,
+                            NameMatch matches) {
   const std::string directoryPart = SearchDirectoryPart(fileSpecification);
   const std::string pattern = fileSpecification.substr(directoryPart.size());
   const std::string directory = directoryPart.empty() ? std::string(".") : directoryPart;
 
-  DIR* listing = opendir(directory.c_str());
+  const std::unique_ptr<DIR, ListingCloser> listing(opendir(directory.c_str()));
   if (listing == nullptr) return nullptr;
-  auto* search = new DirectorySearch;
-  while (const dirent* entry = readdir(listing)) {
+  ScopedSearch search(new DirectorySearch);
+  while (const dirent* entry = readdir(listing.get())) {
     if (matches(pattern, entry->d_name)) search->Names.emplace_back(entry->d_name);
   }
-  closedir(listing);
   std::sort(search->Names.begin(), search->Names.end());
 
-  if (!FindNextEntry(search, name)) {
-    CloseSearch(search);
-    return nullptr;
-  }
+  if (!FindNextEntry(*search, name)) return nullptr;
   return search;
 }
 
-bool FindNextEntry(DirectorySearch* search, std::string& name) {
-  if (search == nullptr || search->Next >= search->Names.size()) return false;
-  name = search->Names[search->Next++];
+bool FindNextEntry(DirectorySearch& search, std::string& name) {
+  if (search.Next >= search.Names.size()) return false;
+  name = search.Names[search.Next++];
   return true;
 }
 
-void CloseSearch(DirectorySearch* search) { delete search; }
+void SearchCloser::operator()(DirectorySearch* search) const noexcept { delete search; }
 
 }  // namespace kor

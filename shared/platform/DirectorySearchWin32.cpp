@@ -45,11 +45,13 @@ std::string SearchDirectoryPart(const std::string& fileSpecification) {
   return part;
 }
 
-DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name,
-                                NameMatch /*matches*/) {
+ScopedSearch FindFirstEntry(const std::string& fileSpecification, std::string& name,
+                            NameMatch /*matches*/) {
+  // Made first, so that the system's handle is closed on every path from its opening on.
+  ScopedSearch search(new DirectorySearch);
   WIN32_FIND_DATAA entry;
-  const HANDLE handle = FindFirstFileA(fileSpecification.c_str(), &entry);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  search->Handle = FindFirstFileA(fileSpecification.c_str(), &entry);
+  if (search->Handle == INVALID_HANDLE_VALUE) return nullptr;
   name = entry.cFileName;
   // A last component of "." or ".." names the directory in front of it or its parent, and the
   // system reports that directory under its own name, as an entry of the directory around it.
@@ -57,20 +59,18 @@ DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::strin
   // directory that matched.
   const std::string last = fileSpecification.substr(SearchDirectoryPart(fileSpecification).size());
   if (last == "." || last == "..") name = last;
-  return new DirectorySearch{handle};
+  return search;
 }
 
-bool FindNextEntry(DirectorySearch* search, std::string& name) {
-  if (search == nullptr) return false;
+bool FindNextEntry(DirectorySearch& search, std::string& name) {
   WIN32_FIND_DATAA entry;
-  if (FindNextFileA(search->Handle, &entry) == FALSE) return false;
+  if (FindNextFileA(search.Handle, &entry) == FALSE) return false;
   name = entry.cFileName;
   return true;
 }
 
-void CloseSearch(DirectorySearch* search) {
-  if (search == nullptr) return;
-  FindClose(search->Handle);
+void SearchCloser::operator()(DirectorySearch* search) const noexcept {
+  if (search->Handle != INVALID_HANDLE_VALUE) FindClose(search->Handle);
   delete search;
 }
 

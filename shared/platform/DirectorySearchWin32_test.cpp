@@ -46,10 +46,9 @@ TEST(PlatformNameDelimiters, AreBackslashAndColon) {
 
 TEST(DirectorySearch, ReportsTheDirectoryEntriesToo) {
   std::string name;
-  DirectorySearch* search = FindFirstEntry(".?", name, WildcardMatch);
+  const ScopedSearch search = FindFirstEntry(".?", name, WildcardMatch);
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(name, "..");
-  CloseSearch(search);
   EXPECT_EQ(FindFirstEntry("no such directory\\*", name, WildcardMatch), nullptr);
 }
 
@@ -69,10 +68,9 @@ TEST(DirectorySearch, ADotOrDotDotAtTheEndIsHandedOnAsItStands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.FileSpecification);
     std::string name;
-    DirectorySearch* search = FindFirstEntry(c.FileSpecification, name, WildcardMatch);
+    const ScopedSearch search = FindFirstEntry(c.FileSpecification, name, WildcardMatch);
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(name, c.Name);
-    CloseSearch(search);
   }
   std::string name;
   EXPECT_EQ(FindFirstEntry(data + "\\missing\\.", name, WildcardMatch), nullptr);

@@ -104,11 +104,10 @@ TEST_F(FileAccessPosix, ADirectorySearchFindsItsEntries) {
   MakeLargeFile("large.fxh");
   std::ofstream(PathOf("small.asc")) << "18/08/2009 14:05:09 8712 8715\r\n";
   std::string name;
-  DirectorySearch* search = FindFirstEntry(PathOf("*.fxh"), name, WildcardMatch);
+  const ScopedSearch search = FindFirstEntry(PathOf("*.fxh"), name, WildcardMatch);
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(name, "large.fxh");
-  EXPECT_FALSE(FindNextEntry(search, name));
-  CloseSearch(search);
+  EXPECT_FALSE(FindNextEntry(*search, name));
 }
 
 }  // namespace

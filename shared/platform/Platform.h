@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -108,6 +109,14 @@ std::string SearchDirectoryPart(const std::string& fileSpecification);
 
 struct DirectorySearch;
 
+// Closes a search: its listing or its system handle, and its memory.
+struct SearchCloser {
+  void operator()(DirectorySearch* search) const noexcept;
+};
+// An open search, closed when it goes out of scope, on every path: also where a conversion of
+// one of its matches fails or stops.
+using ScopedSearch = std::unique_ptr<DirectorySearch, SearchCloser>;
+
 // True when an entry's name matches a search pattern.
 using NameMatch = bool (*)(std::string_view pattern, std::string_view name);
 
@@ -115,11 +124,10 @@ using NameMatch = bool (*)(std::string_view pattern, std::string_view name);
 // the first one's name; null when there is none, whatever the reason. Where the system has no
 // matching of its own (POSIX systems), `matches` decides which names match; on Windows the
 // system's search matches.
-DirectorySearch* FindFirstEntry(const std::string& fileSpecification, std::string& name,
-                                NameMatch matches);
+ScopedSearch FindFirstEntry(const std::string& fileSpecification, std::string& name,
+                            NameMatch matches);
 // Yields the next entry's name; false when there is none.
-bool FindNextEntry(DirectorySearch* search, std::string& name);
-void CloseSearch(DirectorySearch* search);
+bool FindNextEntry(DirectorySearch& search, std::string& name);
 
 // --- Files -----------------------------------------------------------------------------------
 
