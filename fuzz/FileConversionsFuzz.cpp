@@ -635,7 +635,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome outcome = OutcomeOf([&] {
     if (setup.Kordump) {
-      ConvertRecordFile(setup.InputName, {CLocaleTimeSettings(), setup.Echo});
+      ConvertRecordFile(setup.InputName, CLocaleTimeSettings(), setup.Echo);
     } else {
       ConvertTextFile(setup.InputName);
     }

@@ -8,6 +8,7 @@
 #include "HistoryTextOutput.h"
 #include "HistoryTextWriter.h"
 #include "HistoryTextWriting.h"
+#include "MyTime.h"
 #include "Platform.h"
 #include "ProgressLine.h"
 #include "RecordFileReader.h"
@@ -15,8 +16,9 @@
 
 namespace kor {
 
-void ConvertRecordFile(const std::string& name, const RecordFileOptions& options) {
-  HistoryTextWriter writer(options.Settings);
+void ConvertRecordFile(const std::string& name, const TimeTextSettings& settings, bool echo) {
+  // Settings that the writer refuses are refused before any file is touched.
+  CheckTimeTextSettings(settings);
   const std::string outputName = WithExtension(BareNameOf(name), ".asc");
   ScopedFile input(OpenInputFile(name, FileUse::RecordInput));
   // A stop requested before or while the input opened ends the run before its output is
@@ -31,7 +33,8 @@ void ConvertRecordFile(const std::string& name, const RecordFileOptions& options
 
   RecordFileBytes inputBytes(input.Handle);
   RecordFileReader records(inputBytes, source);
-  HistoryTextOutput text(output.Handle, options.Echo);
+  HistoryTextWriter writer(settings);
+  HistoryTextOutput text(output.Handle, echo);
   WriteHistoryTextBlocks(
       writer, [&records](std::size_t most) { return records.Read(most); },
       [&text](std::string_view lines) { text.Write(lines); });
@@ -42,7 +45,7 @@ void ConvertRecordFile(const std::string& name, const RecordFileOptions& options
 void ConvertRecordFile(const std::string& name) {
   // The front end lets two arguments through only as "-p" and the file specification, so
   // their count alone says whether lines are echoed.
-  ConvertRecordFile(name, {ActiveTimeTextSettings(), ArgumentCount() == 2});
+  ConvertRecordFile(name, ActiveTimeTextSettings(), ArgumentCount() == 2);
 }
 
 }  // namespace kor

@@ -72,7 +72,7 @@ TEST(ConvertRecordFile, TheLinesFollowTheSettingsPassedNotTheActiveOnes) {
       {kRoundTripTimeTextSettings, "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 01:01:01 -1 0\r\n"},
   };
   for (const Case& c : cases) {
-    ConvertRecordFile("audusd.fxh", {c.Settings, false});
+    ConvertRecordFile("audusd.fxh", c.Settings, false);
     EXPECT_EQ(ReadFile("audusd.asc"), c.Text);
   }
   EXPECT_EQ(ActiveTimeTextSettings(), kRoundTripTimeTextSettings);
@@ -86,14 +86,10 @@ TEST(ConvertRecordFile, RefusedSettingsTouchNoFile) {
   std::ofstream("audusd.asc", std::ios::binary) << "older text\r\n";
   TimeTextSettings settings = kRoundTripTimeTextSettings;
   settings.Separator = "::";
-  EXPECT_EQ(MessageOf<EConvertError>([&] {
-              ConvertRecordFile("audusd.fxh", {settings, false});
-            }),
+  EXPECT_EQ(MessageOf<EConvertError>([&] { ConvertRecordFile("audusd.fxh", settings, false); }),
             kLongTimeSeparatorMessage);
   EXPECT_EQ(ReadFile("audusd.asc"), "older text\r\n");
-  EXPECT_EQ(MessageOf<EConvertError>([&] {
-              ConvertRecordFile("missing.fxh", {settings, false});
-            }),
+  EXPECT_EQ(MessageOf<EConvertError>([&] { ConvertRecordFile("missing.fxh", settings, false); }),
             kLongTimeSeparatorMessage);
 }
 

@@ -93,6 +93,11 @@ std::size_t HistoryTextBlocks::MostRecords(const HistoryTextWriter& writer) {
   return std::clamp<std::size_t>(kBlockBytes / writer.state_->LongestLine, 1, kRecordsPerBlock);
 }
 
+void HistoryTextBlocks::Reserve(HistoryTextWriter& writer, std::size_t records) {
+  HistoryTextWriter::State& state = *writer.state_;
+  state.Reserve(records * state.LongestLine + kHistoryLineOverrun);
+}
+
 void HistoryTextBlocks::Append(HistoryTextWriter& writer, std::span<const unsigned char> bytes) {
   HistoryTextWriter::State& state = *writer.state_;
   const std::size_t count = HistoryRecordCount(bytes.size());

@@ -21,6 +21,9 @@ void HandOn(HistoryTextWriter& writer, const HandOnLines& handOn) {
 void WriteHistoryTextBlocks(HistoryTextWriter& writer, const ReadRecordBytes& read,
                             const HandOnLines& handOn) {
   const std::size_t most = HistoryTextBlocks::MostRecords(writer);
+  // Lines handed on leave the writer's text empty: room for one whole block, taken once, then
+  // serves every block.
+  if (handOn) HistoryTextBlocks::Reserve(writer, most);
   std::uint64_t taken = 0;
   for (;;) {
     // Before a read, the lines of every record read before it have been handed on.

@@ -36,6 +36,9 @@ struct HistoryTextBlocks {
   // the room made for one block's lines stays small whatever the designators' length.
   static std::size_t MostRecords(const HistoryTextWriter& writer);
 
+  // Makes room in the writer for the lines of `records` records after its text.
+  static void Reserve(HistoryTextWriter& writer, std::size_t records);
+
   // Appends the lines of the whole records of `bytes`, at most MostRecords, to the writer's
   // text. A Seconds count outside the day raises EConvertError with Record() its index among
   // them; the text then ends with exactly the complete lines before it.
