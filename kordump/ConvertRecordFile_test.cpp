@@ -61,7 +61,6 @@ TimeTextSettings Dotted12Hour() {
 TEST(ConvertRecordFile, TheLinesFollowTheSettingsPassedNotTheActiveOnes) {
   const InWorkingDirectory directory;
   WriteFile("audusd.fxh", {{20090818, 50709, 8712, 8715}, {20090818, 3661, -1, 0}});
-  const TimeTextSettings active = ActiveTimeTextSettings();
   SetActiveTimeTextSettings(kRoundTripTimeTextSettings);
   struct Case {
     TimeTextSettings Settings;
@@ -76,7 +75,8 @@ TEST(ConvertRecordFile, TheLinesFollowTheSettingsPassedNotTheActiveOnes) {
     EXPECT_EQ(ReadFile("audusd.asc"), c.Text);
   }
   EXPECT_EQ(ActiveTimeTextSettings(), kRoundTripTimeTextSettings);
-  SetActiveTimeTextSettings(active);
+  // Back to the defaults a program starts with.
+  SetActiveTimeTextSettings(TimeTextSettings{});
 }
 
 // Settings the writer refuses are refused before any file is opened: an existing output stays.
