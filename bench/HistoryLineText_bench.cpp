@@ -1,6 +1,6 @@
 // One record into one history line: by the fast writer with fixed-width times and under a
-// 12-hour locale format, as the conversion writes them one after another, and by the safe
-// writer on its own; and a block of records through the conversion's loop.
+// 12-hour locale format, one call a line with the cache kept from line to line, and by the
+// plain writer on its own; and a block of records as the conversion writes it.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -24,11 +24,17 @@ const std::vector<HistoryRecord>& Records() {
 
 void FormatLines(benchmark::State& state, const TimeTextSettings& settings) {
   const auto& records = Records();
+  std::vector<unsigned char> bytes(records.size() * kHistoryRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EncodeHistoryRecord(records[i], bytes.data() + i * kHistoryRecordSize);
+  }
   HistoryLineCache cache(settings);
   char line[128 + kHistoryLineOverrun];
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(AppendHistoryLineFast(line, records[next], cache));
+    char* out = line;
+    AppendHistoryLines(out, bytes.data() + next * kHistoryRecordSize, 1, cache);
+    benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
     if (++next == records.size()) next = 0;
   }

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     // The whole file at once, as kordump converts it: history.asc in the working directory.
     // Its progress line goes through the library's buffered standard output, which only
     // FlushStandardOutput writes out.
-    kor::SetActiveTimeTextSettings(kor::kRoundTripTimeTextSettings);
-    kor::ConvertRecordFile(path);
+    kor::ConvertRecordFile(path, kor::kRoundTripTimeTextSettings, false);
     kor::FlushStandardOutput();
   } catch (const kor::EConvertError& error) {
     std::cerr << error.Kind() << ": " << error.what();

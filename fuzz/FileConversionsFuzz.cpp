@@ -48,7 +48,6 @@
 #include <string>
 #include <vector>
 
-#include "ArgumentRule.h"
 #include "ConvertRecordFile.h"
 #include "ConvertTextFile.h"
 #include "ConverterErrors.h"
@@ -618,7 +617,6 @@ void Trace(const Setup& setup, const MemoryPlatform& platform, const Outcome& ou
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Setup setup = SetupFrom(FuzzText(data, size));
-  SetActiveTimeTextSettings(CLocaleTimeSettings());
   MemoryPlatform& platform = TheMemoryPlatform();
 
   // Every run ends with a flush, so that the buffer holds nothing of the run before.
@@ -629,8 +627,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform = MemoryPlatform{};
   platform.Plan = setup.Plan;
   platform.Input = {setup.InputName, setup.Content, FileUse::TextInput, true, false};
-  SetCommandLineArguments(setup.Echo ? std::vector<std::string>{"-p", setup.InputName}
-                                     : std::vector<std::string>{setup.InputName});
   const TextReference text = setup.Kordump ? TextReference{} : ReferenceOfText(setup.Content);
   const RecordReference records =
       setup.Kordump ? ReferenceOfRecords(setup.Content) : RecordReference{};
@@ -639,7 +635,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome outcome = OutcomeOf([&] {
     if (setup.Kordump) {
-      ConvertRecordFile(setup.InputName);
+      ConvertRecordFile(setup.InputName, CLocaleTimeSettings(), setup.Echo);
     } else {
       ConvertTextFile(setup.InputName);
     }

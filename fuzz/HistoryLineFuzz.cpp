@@ -184,6 +184,8 @@ void CheckBlocks(const Records& records, const TimeTextSettings& settings,
     } catch (const EConvertError& error) {
       FUZZ_CHECK(refused >= from && refused < from + count);
       FUZZ_CHECK(error.Message() == "Invalid argument to time encode");
+      // The writer says how many records' lines it wrote before the refused one.
+      FUZZ_CHECK(error.Record() == refused - from);
       failed = true;
     }
     FUZZ_CHECK(out >= text && static_cast<std::size_t>(out - text) <= room);
@@ -194,8 +196,8 @@ void CheckBlocks(const Records& records, const TimeTextSettings& settings,
   FUZZ_CHECK(lines == expected);
 }
 
-// The lines of many records, written by the fast writer one at a time and in blocks of several
-// sizes, each into exactly the room it is promised.
+// The lines of many records, written by the fast writer in blocks of several sizes (one record
+// a block among them), each into exactly the room it is promised.
 void CheckRecordSequence(const Records& records, const TimeTextSettings& settings) {
   std::string expected;
   std::size_t refused = records.List.size();
@@ -209,18 +211,6 @@ void CheckRecordSequence(const Records& records, const TimeTextSettings& setting
   for (const std::size_t block : {0, 1, 2, 3, 5, 8}) {
     CheckBlocks(records, settings, expected, refused, block);
   }
-
-  HistoryLineCache fresh(settings);
-  std::string oneByOne;
-  for (std::size_t i = 0; i < refused; ++i) {
-    const std::size_t room = PromisedRoom(records, i, 1, settings);
-    char* const line = new char[room];
-    const char* end = AppendHistoryLineFast(line, records.List[i], fresh);
-    FUZZ_CHECK(static_cast<std::size_t>(end - line) + kHistoryLineOverrun == room);
-    oneByOne.append(line, static_cast<std::size_t>(end - line));
-    delete[] line;
-  }
-  FUZZ_CHECK(oneByOne == expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ConverterErrors.h"
 #include "FixedWidthTimeText.h"
 #include "HistoryLineTextFast.h"
 #include "IntegerToText.h"
@@ -73,33 +74,6 @@ inline char* AppendLine(char* out, const HistoryRecord& record, HistoryLineCache
   // A date text and its space take at most eleven bytes.
   std::memcpy(out, cache.DateText, 16);
   out = AppendTimeText(out + cache.DateLength, record.Seconds, *cache.Settings);
-  return AppendValuesAndLineEnd(out, record);
-}
-
-// The date and minute whose text `cache` keeps, held in locals while lines are written, since
-// the writes through `out` might otherwise be taken to change them.
-struct KeptMinute {
-  int32_t Date;
-  uint32_t Minute;
-  std::size_t Length;
-};
-
-KeptMinute KeptMinuteOf(const HistoryLineCache& cache) {
-  return {cache.PrefixDate, cache.PrefixMinute, cache.PrefixLength};
-}
-
-// A line with a fixed-width time, `seconds` (the record's) within the day.
-inline char* AppendFixedWidthTimeLine(char* out, const HistoryRecord& record, uint32_t seconds,
-                                      HistoryLineCache& cache, KeptMinute& kept) {
-  const uint32_t minute = seconds / 60;
-  // Lines one after another mostly share their date and minute: the last one's text is kept.
-  if (record.Date != kept.Date || minute != kept.Minute) {
-    KeepPrefix(cache, record.Date, minute);
-    kept = KeptMinuteOf(cache);
-  }
-  // The prefix takes at most seventeen bytes.
-  std::memcpy(out, cache.Prefix, 24);
-  out = AppendTwoDigits(out + kept.Length, seconds - minute * 60);
   return AppendValuesAndLineEnd(out, record);
 }
 
@@ -181,8 +155,10 @@ std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, 
     const uint64_t minuteWord =
         TimeWord(cache.PrefixDate, static_cast<int32_t>(cache.PrefixMinute * 60));
     const PrefixWords prefix = PrefixWordsOf(cache);
+    uint64_t time = 0;
     for (; at != last; at += kHistoryRecordSize) {
-      const uint64_t intoMinute = TimeWordAt(at) - minuteWord;
+      time = TimeWordAt(at);
+      const uint64_t intoMinute = time - minuteWord;
       if (intoMinute >= 60) break;
       const uint64_t values = ValuesWordAt(at);
       end = AppendPrefix(end, prefix);
@@ -195,11 +171,11 @@ std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, 
       *end++ = '\n';
     }
     if (at == last) break;
-    // Another minute or date, or a time outside the day.
-    const HistoryRecord record = DecodeHistoryRecord(at);
-    const auto seconds = static_cast<uint32_t>(record.Seconds);
+    // Another minute or date, or a time outside the day: the halves of the record's word are
+    // its Seconds and its Date.
+    const auto seconds = static_cast<uint32_t>(time);
     if (seconds >= uint32_t{kSecondsPerDay}) break;
-    KeepPrefix(cache, record.Date, seconds / 60);
+    KeepPrefix(cache, static_cast<int32_t>(static_cast<uint32_t>(time >> 32)), seconds / 60);
   }
   out = end;
   return static_cast<std::size_t>(at - records) / kHistoryRecordSize;
@@ -215,28 +191,23 @@ HistoryLineCache::HistoryLineCache(const TimeTextSettings& settings)
   KeepPrefix(*this, 0, 0);
 }
 
-char* AppendHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache) {
-  const auto seconds = static_cast<uint32_t>(record.Seconds);
-  // A time outside the day is left to AppendLine, which refuses it.
-  if (cache.FixedWidthTime && seconds < uint32_t{kSecondsPerDay}) {
-    KeptMinute kept = KeptMinuteOf(cache);
-    return AppendFixedWidthTimeLine(out, record, seconds, cache, kept);
-  }
-  return AppendLine(out, record, cache);
-}
-
 void AppendHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineCache& cache) {
-  if (cache.FixedWidthTime) {
-    // A time outside the day is left to AppendLine, which refuses it.
-    const std::size_t written = AppendFixedWidthTimeLines(out, records, count, cache);
-    records += written * kHistoryRecordSize;
-    count -= written;
-  }
+  std::size_t written = 0;
+  // A time outside the day is left to AppendLine, which refuses it.
+  if (cache.FixedWidthTime) written = AppendFixedWidthTimeLines(out, records, count, cache);
   char* end = out;
-  for (std::size_t i = 0; i < count; ++i) {
-    end = AppendLine(end, DecodeHistoryRecord(records + i * kHistoryRecordSize), cache);
-    out = end;
+  try {
+    for (; written < count; ++written) {
+      end = AppendLine(end, DecodeHistoryRecord(records + written * kHistoryRecordSize), cache);
+      out = end;
+    }
+  } catch (EConvertError& error) {
+    // The time conversion refused this record's Seconds: the error says how many records'
+    // lines stand before it.
+    error.SetRecord(written);
+    error.SetField(HistoryField::Seconds);
+    throw;
   }
 }
 

@@ -1,4 +1,4 @@
-// The fast writing of many history lines, inside kordump's conversion: each line as
+// The fast writing of many history lines, the line writer of HistoryTextWriter: each line as
 // AppendHistoryLine (HistoryLineText.h) writes it, but from texts kept from the line before,
 // in whole pieces that overwrite bytes past the line's end. Not installed.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace kor {
 
-// How many bytes past the end of its line AppendHistoryLineFast may write.
+// How many bytes past the end of its last line AppendHistoryLines may write.
 inline constexpr std::size_t kHistoryLineOverrun = 16;
 
 // What the writing of many lines keeps from one line to the next: the settings, whether their
@@ -33,14 +33,13 @@ struct HistoryLineCache {
   std::size_t PrefixLength = 0;
 };
 
-// The line of AppendHistoryLine under the settings of `cache`, written faster, with up to
-// kHistoryLineOverrun bytes past its end overwritten.
-char* AppendHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineCache& cache);
-
-// The lines of the `count` records whose bytes stand at `records`, one after another from
-// `out`, each as AppendHistoryLineFast writes it; `out` moves past each line as it is
-// complete, so that where a time is refused it stands after the lines before. The room at
-// `out` is the caller's: the longest line and the overrun for each.
+// The lines of the `count` records whose bytes (the record file's layout) stand at `records`,
+// one after another from `out`, each as AppendHistoryLine writes it under the settings of
+// `cache`, with up to kHistoryLineOverrun bytes past the last one overwritten. `out` moves past
+// each line as it is complete. A Seconds count outside the day raises the time conversion's
+// EConvertError with Record() set to how many records' lines were written before it (its index
+// among the `count`) and Field() to Seconds; `out` then stands after those lines. The room at
+// `out` is the caller's: the longest line for each record, and the overrun.
 void AppendHistoryLines(char*& out, const unsigned char* records, std::size_t count,
                         HistoryLineCache& cache);
 

@@ -73,11 +73,11 @@ std::size_t PromisedRoom(const std::vector<HistoryRecord>& records, std::size_t 
   return room;
 }
 
-// What AppendHistoryLines gave for some records: the lines before `out`, and whether it
-// refused a time.
+// What AppendHistoryLines gave for some records: the lines before `out`, and the index of the
+// record whose time it refused, as its error tells it.
 struct Written {
   std::string Lines;
-  bool Refused = false;
+  std::optional<std::size_t> Refused;
 };
 
 Written WriteLines(const std::vector<unsigned char>& bytes, std::size_t from, std::size_t count,
@@ -88,7 +88,8 @@ Written WriteLines(const std::vector<unsigned char>& bytes, std::size_t from, st
     AppendHistoryLines(out, bytes.data() + from * kHistoryRecordSize, count, cache);
   } catch (const EConvertError& error) {
     EXPECT_EQ(error.Message(), kInvalidTimeEncodeMessage);
-    written.Refused = true;
+    EXPECT_EQ(error.Field(), HistoryField::Seconds);
+    written.Refused = from + error.Record().value_or(count);
   }
   written.Lines.assign(room, out);
   return written;
@@ -127,18 +128,18 @@ void ExpectPlainLines(const std::vector<HistoryRecord>& records, const TimeTextS
     HistoryLineCache cache(settings);
     const Written written = WriteLinesIntoPromisedRoom(records, bytes, 0, records.size(), cache);
     EXPECT_EQ(written.Lines, expected.Lines);
-    EXPECT_EQ(written.Refused, expected.Refused.has_value());
+    EXPECT_EQ(written.Refused, expected.Refused);
   }
 
-  // In blocks of every size from one to eight and of random sizes, as the conversion hands
-  // them over one read after another, the cache kept from each block to the next; each block's
-  // room ends where its last line and the overrun do, so that the room ends after every kind
-  // of line.
+  // In blocks of every size from one (line by line) to eight and of random sizes, as the conversion
+  // hands them over one read after another, the cache kept from each block to the next; each
+  // block's room ends where its last line and the overrun do, so that the room ends after every
+  // kind of line.
   std::mt19937 random(seed);
   for (std::size_t block = 0; block <= 8; ++block) {
     HistoryLineCache cache(settings);
     std::string lines;
-    bool refused = false;
+    std::optional<std::size_t> refused;
     for (std::size_t from = 0; from < records.size() && !refused;) {
       const std::size_t size = block != 0 ? block : 1 + random() % 40;
       const std::size_t count = std::min(size, records.size() - from);
@@ -148,20 +149,8 @@ void ExpectPlainLines(const std::vector<HistoryRecord>& records, const TimeTextS
       from += count;
     }
     EXPECT_EQ(lines, expected.Lines) << "blocks of " << block;
-    EXPECT_EQ(refused, expected.Refused.has_value()) << "blocks of " << block;
+    EXPECT_EQ(refused, expected.Refused) << "blocks of " << block;
   }
-
-  // Line by line through AppendHistoryLineFast, each into its line's room and the overrun.
-  HistoryLineCache cache(settings);
-  std::string lines;
-  const std::size_t lineCount = expected.Refused.value_or(records.size());
-  for (std::size_t i = 0; i < lineCount; ++i) {
-    const std::size_t room = PromisedRoom(records, i, 1, settings);
-    const auto exact = std::make_unique_for_overwrite<char[]>(room);
-    char* end = AppendHistoryLineFast(exact.get(), records[i], cache);
-    lines.append(exact.get(), end);
-  }
-  EXPECT_EQ(lines, expected.Lines);
 }
 
 TimeTextSettings Settings(bool clock24, bool leadingZero, std::string separator,

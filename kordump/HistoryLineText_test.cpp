@@ -27,16 +27,18 @@ std::string LineOf(const HistoryRecord& record, const TimeTextSettings& settings
   return line;
 }
 
-// The same records written one after another by the fast writer with one HistoryLineCache, as
-// the conversion writes them, each into room of the longest line and the overrun, with a guard
-// after it.
+// The same records written one after another by the line writer with one HistoryLineCache,
+// each on its own into room of the longest line and the overrun, with a guard after it.
 std::string LinesOf(const std::vector<HistoryRecord>& records, const TimeTextSettings& settings) {
   HistoryLineCache cache(settings);
   const std::size_t room = LongestHistoryLine(settings) + kHistoryLineOverrun;
   std::string lines;
   for (const HistoryRecord& record : records) {
+    unsigned char bytes[kHistoryRecordSize];
+    EncodeHistoryRecord(record, bytes);
     std::string buffer(room + 8, '#');
-    char* end = AppendHistoryLineFast(buffer.data(), record, cache);
+    char* end = buffer.data();
+    AppendHistoryLines(end, bytes, 1, cache);
     EXPECT_EQ(buffer.substr(room), "########");
     lines.append(buffer.data(), end);
   }
@@ -177,8 +179,15 @@ TEST(AppendHistoryLines, ARefusedTimeLeavesTheCompleteLinesBeforeIt) {
   HistoryLineCache cache(settings);
   std::string buffer(4 * (LongestHistoryLine(settings) + kHistoryLineOverrun), '#');
   char* out = buffer.data();
-  EXPECT_EQ(MessageOf<EConvertError>([&] { AppendHistoryLines(out, bytes, 4, cache); }),
-            "Invalid argument to time encode");
+  try {
+    AppendHistoryLines(out, bytes, 4, cache);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const EConvertError& error) {
+    EXPECT_EQ(error.Message(), "Invalid argument to time encode");
+    // How many records' lines stand before the refused one.
+    EXPECT_EQ(error.Record(), 2u);
+    EXPECT_EQ(error.Field(), HistoryField::Seconds);
+  }
   EXPECT_EQ(std::string(buffer.data(), out),
             "18/08/2009 14:05:09 8712 8715\r\n18/08/2009 14:05:10 1 2\r\n");
 }

@@ -10,14 +10,17 @@
 #include "ConverterErrors.h"
 #include "HistoryLineText.h"
 #include "HistoryLineTextFast.h"
+#include "HistoryRecordBytes.h"
+#include "HistoryTextWriting.h"
 
 namespace kor {
 
 namespace {
 
-// Records are written in runs of at most kRecordsPerBlock, and of lines of at most about 1 MiB
-// in all, so that the room made for their lines stays small whatever the designators' length.
-constexpr std::size_t kRunBytes = 1 << 20;
+// Records are written in blocks of at most kRecordsPerBlock, and of lines of at most about
+// 1 MiB in all, so that the room made for their lines stays small whatever the designators'
+// length.
+constexpr std::size_t kBlockBytes = 1 << 20;
 // The longest line under settings of ordinary designators (at most 8 bytes each).
 constexpr std::size_t kOrdinaryLine = 64;
 
@@ -62,46 +65,54 @@ HistoryTextWriter& HistoryTextWriter::operator=(HistoryTextWriter&&) noexcept = 
 
 void HistoryTextWriter::Write(std::span<const HistoryRecord> records) {
   State& state = *state_;
-  const std::size_t perRun =
-      std::clamp<std::size_t>(kRunBytes / state.LongestLine, 1, kRecordsPerBlock);
   // Lines of ordinary length: the room for all of them at once, so that the text is not moved
   // as it grows (room not yet written costs no memory on the systems built for).
   if (state.LongestLine <= kOrdinaryLine &&
       records.size() <= (SIZE_MAX - kHistoryLineOverrun - state.Size) / state.LongestLine) {
     state.Reserve(records.size() * state.LongestLine + kHistoryLineOverrun);
   }
+  std::size_t next = 0;
   std::vector<unsigned char> encoded;
-  for (std::size_t start = 0; start < records.size(); start += perRun) {
-    const std::span<const HistoryRecord> run =
-        records.subspan(start, std::min(perRun, records.size() - start));
-    // Each line, and what the fast writer may overwrite past the last one's end.
-    state.Reserve(run.size() * state.LongestLine + kHistoryLineOverrun);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(run.data());
-    if constexpr (std::endian::native != std::endian::little) {
-      // The line writer reads the record file's layout.
-      encoded.resize(run.size() * kHistoryRecordSize);
-      for (std::size_t i = 0; i < run.size(); ++i) {
-        EncodeHistoryRecord(run[i], encoded.data() + i * kHistoryRecordSize);
-      }
-      bytes = encoded.data();
+  const auto read = [&](std::size_t most) {
+    const std::span<const HistoryRecord> piece =
+        records.subspan(next, std::min(most, records.size() - next));
+    next += piece.size();
+    if constexpr (std::endian::native == std::endian::little) {
+      // The host's layout is the record file's.
+      return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(piece.data()),
+                                            piece.size_bytes());
     }
-    char* const begin = state.Buffer.get();
-    char* out = begin + state.Size;
-    try {
-      AppendHistoryLines(out, bytes, run.size(), state.Cache);
-    } catch (EConvertError& error) {
-      // The complete lines before the refused record stay; only a Seconds count outside the
-      // day is refused, so the first such count is the refused record.
-      state.Size = static_cast<std::size_t>(out - begin);
-      const auto refused = std::find_if(run.begin(), run.end(), [](const HistoryRecord& record) {
-        return record.Seconds < 0 || record.Seconds >= kSecondsPerDay;
-      });
-      error.SetRecord(start + static_cast<std::size_t>(refused - run.begin()));
-      error.SetField(HistoryField::Seconds);
-      throw;
-    }
+    encoded.resize(piece.size() * kHistoryRecordSize);
+    EncodeHistoryRecords(piece, encoded);
+    return std::span<const unsigned char>(encoded);
+  };
+  WriteHistoryTextBlocks(*this, read, nullptr);
+}
+
+std::size_t HistoryTextBlocks::MostRecords(const HistoryTextWriter& writer) {
+  return std::clamp<std::size_t>(kBlockBytes / writer.state_->LongestLine, 1, kRecordsPerBlock);
+}
+
+void HistoryTextBlocks::Reserve(HistoryTextWriter& writer, std::size_t records) {
+  HistoryTextWriter::State& state = *writer.state_;
+  state.Reserve(records * state.LongestLine + kHistoryLineOverrun);
+}
+
+void HistoryTextBlocks::Append(HistoryTextWriter& writer, std::span<const unsigned char> bytes) {
+  HistoryTextWriter::State& state = *writer.state_;
+  const std::size_t count = HistoryRecordCount(bytes.size());
+  // Each line, and what the line writer may overwrite past the last one's end.
+  state.Reserve(count * state.LongestLine + kHistoryLineOverrun);
+  char* const begin = state.Buffer.get();
+  char* out = begin + state.Size;
+  try {
+    AppendHistoryLines(out, bytes.data(), count, state.Cache);
+  } catch (const EConvertError&) {
+    // The complete lines before the refused record stay.
     state.Size = static_cast<std::size_t>(out - begin);
+    throw;
   }
+  state.Size = static_cast<std::size_t>(out - begin);
 }
 
 std::string_view HistoryTextWriter::Text() const { return {state_->Buffer.get(), state_->Size}; }

@@ -1,5 +1,5 @@
-// Writing records as history text in memory, line by line as kordump writes a history text
-// file, through the same fast line writer.
+// Writing records as history text in memory: the writer through which kordump writes a
+// history text file, line by line as kordump writes them.
 //
 // Each line: the date text of Date (DD/MM/YYYY), the time text of Seconds in the long time
 // format of the settings, Value1 and Value2 in decimal, joined by single spaces and ended by
@@ -54,6 +54,10 @@ class HistoryTextWriter {
   struct State;
 
  private:
+  // The conversion's loop inside the library (HistoryTextWriting.h) writes blocks of records
+  // through the state.
+  friend struct HistoryTextBlocks;
+
   std::unique_ptr<State> state_;
 };
 

@@ -14,15 +14,18 @@ RecordFileReader::RecordFileReader(RecordBytes& bytes, RecordSource source, std:
       // Every byte is read into before it is looked at: no need to clear the buffer first.
       buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ * kHistoryRecordSize)) {}
 
-// Refills the buffer with the whole records the file now holds beyond those read. False at
-// the end.
-bool RecordFileReader::ReadRecords() {
-  if (source_ == RecordSource::Stream) return ReadArrivedRecords();
+std::span<const unsigned char> RecordFileReader::Read(std::size_t most) {
+  most = std::clamp<std::size_t>(most, 1, capacity_);
+  return source_ == RecordSource::Stream ? ReadArrived(most) : ReadFileRecords(most);
+}
+
+// The whole records the file now holds beyond those read, up to `most`.
+std::span<const unsigned char> RecordFileReader::ReadFileRecords(std::size_t most) {
   if (shortRead_) RaiseInOutError(InOutCode::kReadBeyondEnd);
   const std::uint64_t recordsInFile = bytes_.Size() / kHistoryRecordSize;
   const std::uint64_t recordsRead = position_ / kHistoryRecordSize;
-  if (recordsRead >= recordsInFile) return false;
-  const std::uint64_t wanted = std::min<std::uint64_t>(recordsInFile - recordsRead, capacity_);
+  if (recordsRead >= recordsInFile) return {};
+  const std::uint64_t wanted = std::min<std::uint64_t>(recordsInFile - recordsRead, most);
   const std::size_t bytesWanted = static_cast<std::size_t>(wanted) * kHistoryRecordSize;
   char* buffer = reinterpret_cast<char*>(buffer_.get());
   std::size_t got = 0;
@@ -33,46 +36,32 @@ bool RecordFileReader::ReadRecords() {
   }
   position_ += got;
   count_ = got / kHistoryRecordSize;
-  next_ = 0;
   if (got < bytesWanted) shortRead_ = true;
   if (count_ == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  return true;
+  return {buffer_.get(), count_ * kHistoryRecordSize};
 }
 
-// Refills the buffer from a stream with the whole records that have arrived, reading again
-// only while not one whole record is there. False at the end of the data.
-bool RecordFileReader::ReadArrivedRecords() {
-  if (ended_) return false;
+// The whole records that have arrived from a stream, up to `most`, reading again only while not
+// one whole record is there. Empty at the end of the data.
+std::span<const unsigned char> RecordFileReader::ReadArrived(std::size_t most) {
+  if (ended_) return {};
   char* buffer = reinterpret_cast<char*>(buffer_.get());
   // The start of a record that the last read cut moves to the front.
   if (partial_ != 0) std::memmove(buffer, buffer + count_ * kHistoryRecordSize, partial_);
   std::size_t got = partial_;
-  count_ = next_ = partial_ = 0;
-  const std::size_t room = capacity_ * kHistoryRecordSize;
+  count_ = partial_ = 0;
+  const std::size_t room = most * kHistoryRecordSize;
   while (got < kHistoryRecordSize) {
     const std::size_t step = bytes_.Read(buffer + got, room - got);
     if (step == 0) {
       ended_ = true;
-      return false;
+      return {};
     }
     got += step;
   }
   count_ = got / kHistoryRecordSize;
   partial_ = got % kHistoryRecordSize;
-  return true;
-}
-
-const unsigned char* RecordFileReader::NextRecord() {
-  if (next_ == count_ && !ReadRecords()) return nullptr;
-  return buffer_.get() + next_++ * kHistoryRecordSize;
-}
-
-const unsigned char* RecordFileReader::NextRecords(std::size_t most, std::size_t& count) {
-  if (next_ == count_ && !ReadRecords()) return nullptr;
-  count = std::min(most, count_ - next_);
-  const unsigned char* first = buffer_.get() + next_ * kHistoryRecordSize;
-  next_ += count;
-  return first;
+  return {buffer_.get(), count_ * kHistoryRecordSize};
 }
 
 }  // namespace kor

@@ -1,9 +1,9 @@
 // Reading a record file in blocks of whole records.
 //
-// A regular file is read up to its size, which is asked again each time the records read are
-// used up, so records that another process appends meanwhile are converted too; a file that
-// delivers less than its size promised has been shortened, and reading on fails with 100
-// "Read beyond end of file" once the whole records it did deliver are used up.
+// A regular file is read up to its size, which is asked again at each read, so records that
+// another process appends meanwhile are converted too; a file that delivers less than its size
+// promised has been shortened, and the read after the one that gave its last whole records
+// fails with 100 "Read beyond end of file".
 //
 // A FIFO or a device is a stream: it is read until it gives the end of the data, and every
 // read gives the whole records that have arrived so far, without waiting for more; the 1 to
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "Platform.h"
 #include "Structs.h"
@@ -25,8 +26,7 @@ class RecordBytes {
  public:
   virtual ~RecordBytes() = default;
 
-  // The bytes the file holds now; asked only of a file with a size, each time the records read
-  // are used up.
+  // The bytes the file holds now; asked only of a file with a size, at each read.
   virtual std::uint64_t Size() = 0;
 
   // Fills `buffer` with up to `size` bytes from where the last read ended and gives how many
@@ -53,32 +53,26 @@ enum class RecordSource { File, Stream };
 
 class RecordFileReader {
  public:
-  // Reads `bytes` from their start, `capacity` records (at least 1) at a time.
+  // Reads `bytes` from their start, at most `capacity` records (at least 1) at a time.
   RecordFileReader(RecordBytes& bytes, RecordSource source,
                    std::size_t capacity = kRecordsPerBlock);
 
-  // True while records read are still to be taken, so that taking the next one reads nothing.
-  bool RecordsBuffered() const { return next_ != count_; }
-
-  // Takes the next record's 16 bytes; null at the end of the file.
-  const unsigned char* NextRecord();
-
-  // Takes the next records at once, at most `most` (at least 1) of them, and sets `count` to
-  // how many: the bytes of the first, the others following it; null at the end of the file.
-  const unsigned char* NextRecords(std::size_t most, std::size_t& count);
+  // Reads the next whole records, at most `most` (at least 1) and at most the capacity, and
+  // gives their bytes, valid until the next Read; empty at the end of the file. Each call is
+  // one read of the file (a file's size asked first); nothing read is held back for the next.
+  std::span<const unsigned char> Read(std::size_t most);
 
  private:
-  bool ReadRecords();
-  bool ReadArrivedRecords();
+  std::span<const unsigned char> ReadFileRecords(std::size_t most);
+  std::span<const unsigned char> ReadArrived(std::size_t most);
 
   RecordBytes& bytes_;
   RecordSource source_;
   std::size_t capacity_;  // records the buffer holds
   std::unique_ptr<unsigned char[]> buffer_;
   std::uint64_t position_ = 0;  // bytes read so far from a file
-  std::size_t count_ = 0;       // records in the buffer
-  std::size_t next_ = 0;        // next record to take
-  std::size_t partial_ = 0;     // a stream's bytes after the buffer's records: a record begun
+  std::size_t count_ = 0;       // records of the last read, at the buffer's start
+  std::size_t partial_ = 0;     // a stream's bytes after them: a record begun
   bool shortRead_ = false;      // the file delivered less than its size promised
   bool ended_ = false;          // the stream gave the end of its data
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,18 +57,17 @@ struct MemoryRecordBytes final : RecordBytes {
   }
 };
 
-// The Seconds of up to `most` records, taken one at a time (`block` 0) or up to `block` at once.
-std::vector<int> TakeRecords(RecordFileReader& reader, int most, std::size_t block = 0) {
+// The Seconds of the records of reads of at most `block` records each, until at least `most`
+// have come or a read gives none.
+std::vector<int> TakeRecords(RecordFileReader& reader, int most, std::size_t block = 1) {
   std::vector<int> seconds;
   while (static_cast<int>(seconds.size()) < most) {
-    const std::size_t wanted = std::min(block, static_cast<std::size_t>(most) - seconds.size());
-    std::size_t count = 1;
-    const unsigned char* bytes =
-        block == 0 ? reader.NextRecord() : reader.NextRecords(wanted, count);
-    if (bytes == nullptr) break;
-    EXPECT_LE(count, std::max<std::size_t>(wanted, 1));
-    for (std::size_t i = 0; i < count; ++i) {
-      seconds.push_back(DecodeHistoryRecord(bytes + i * kHistoryRecordSize).Seconds);
+    const std::span<const unsigned char> bytes = reader.Read(block);
+    if (bytes.empty()) break;
+    EXPECT_EQ(bytes.size() % kHistoryRecordSize, 0u);
+    EXPECT_LE(bytes.size(), block * kHistoryRecordSize);
+    for (std::size_t at = 0; at < bytes.size(); at += kHistoryRecordSize) {
+      seconds.push_back(DecodeHistoryRecord(bytes.data() + at).Seconds);
     }
   }
   return seconds;
@@ -81,7 +81,7 @@ std::vector<int> Range(int first, int count) {
 
 TEST(RecordFileReader, WholeRecordsOnlyInBlocksOfAnySize) {
   for (const std::size_t capacity : {1, 3, 4096}) {
-    for (const std::size_t block : {0, 1, 2, 7}) {
+    for (const std::size_t block : {1, 2, 7, 5000}) {
       for (const std::size_t piece : {std::size_t{7}, std::size_t{SIZE_MAX}}) {
         SCOPED_TRACE(testing::Message()
                      << "capacity " << capacity << " block " << block << " piece " << piece);
@@ -90,9 +90,7 @@ TEST(RecordFileReader, WholeRecordsOnlyInBlocksOfAnySize) {
         file.Pieces = {piece};
         RecordFileReader reader(file, RecordSource::File, capacity);
         EXPECT_EQ(TakeRecords(reader, 100, block), Range(0, 10));
-        EXPECT_EQ(reader.NextRecord(), nullptr);
-        std::size_t count = 0;
-        EXPECT_EQ(reader.NextRecords(5, count), nullptr);
+        EXPECT_TRUE(reader.Read(5).empty());
       }
     }
   }
@@ -114,13 +112,14 @@ TEST(RecordFileReader, FileShortenedMeanwhileFailsWithReadBeyondEnd) {
     MemoryRecordBytes file;
     file.Bytes = RecordBytesOf(0, 8);
     RecordFileReader reader(file, RecordSource::File, 4);
-    EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
+    EXPECT_EQ(TakeRecords(reader, 4, 4), Range(0, 4));
     file.CutAfterSize = cut;
-    // The whole records the file still delivers come first, then the read beyond its end.
+    // The read after the cut asks for the four records the size promised: the whole records
+    // the file still delivers come, and the read after it fails.
     const int left = cut > 4 * kHistoryRecordSize ? 1 : 0;
-    EXPECT_EQ(TakeRecords(reader, left), Range(4, left));
+    EXPECT_EQ(TakeRecords(reader, left, 4), Range(4, left));
     try {
-      reader.NextRecord();
+      reader.Read(4);
       ADD_FAILURE() << "nothing raised";
     } catch (const EInOutError& error) {
       EXPECT_EQ(error.Code(), 100);
@@ -153,7 +152,7 @@ TEST(RecordFileReader, StreamGivesEveryWholeRecordAsItArrives) {
         stream.HasSize = false;
         RecordFileReader reader(stream, RecordSource::Stream, capacity);
         EXPECT_EQ(TakeRecords(reader, 100, 2), Range(0, 10));
-        EXPECT_EQ(reader.NextRecord(), nullptr);
+        EXPECT_TRUE(reader.Read(2).empty());
         EXPECT_EQ(stream.Position, stream.Bytes.size());
       }
     }
@@ -162,7 +161,7 @@ TEST(RecordFileReader, StreamGivesEveryWholeRecordAsItArrives) {
 
 TEST(RecordFileReader, StreamReadsNoFurtherOnceARecordIsWhole) {
   // A record that has arrived is given at once: the reader does not wait for more to fill its
-  // buffer, and reads again only when what it holds is used up.
+  // buffer, and each Read is one read, the start of a record it cut kept for the next.
   MemoryRecordBytes stream;
   stream.Bytes = RecordBytesOf(0, 3);
   stream.Pieces = {20, 12, 16};
@@ -170,11 +169,10 @@ TEST(RecordFileReader, StreamReadsNoFurtherOnceARecordIsWhole) {
   RecordFileReader reader(stream, RecordSource::Stream, 4096);
   EXPECT_EQ(TakeRecords(reader, 1, 4), Range(0, 1));
   EXPECT_EQ(stream.Reads, 1u);
-  EXPECT_FALSE(reader.RecordsBuffered());
   EXPECT_EQ(TakeRecords(reader, 1, 4), Range(1, 1));
   EXPECT_EQ(stream.Reads, 2u);
   EXPECT_EQ(TakeRecords(reader, 5, 4), Range(2, 1));
-  EXPECT_EQ(reader.NextRecord(), nullptr);
+  EXPECT_TRUE(reader.Read(4).empty());
 }
 
 TEST(RecordFileReader, ARecordFileThroughTheFileLayer) {
@@ -192,7 +190,7 @@ TEST(RecordFileReader, ARecordFileThroughTheFileLayer) {
   EXPECT_EQ(TakeRecords(reader, 4), Range(0, 4));
   append(RecordBytesOf(4, 6) + std::string(9, 'x'));
   EXPECT_EQ(TakeRecords(reader, 100, 3), Range(4, 6));
-  EXPECT_EQ(reader.NextRecord(), nullptr);
+  EXPECT_TRUE(reader.Read(3).empty());
   CloseFile(handle);
 }
 

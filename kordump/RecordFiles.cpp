@@ -37,11 +37,10 @@ void ReadRecordFile(const std::string& name,
     RecordFileBytes bytes(file.Handle);
     RecordFileReader reader(bytes, source);
     std::vector<HistoryRecord> block(kRecordsPerBlock);
-    for (;;) {
-      std::size_t count = 0;
-      const unsigned char* const read = reader.NextRecords(kRecordsPerBlock, count);
-      if (read == nullptr) break;
-      DecodeHistoryRecords(std::span(read, count * kHistoryRecordSize), block);
+    for (std::span<const unsigned char> read = reader.Read(kRecordsPerBlock); !read.empty();
+         read = reader.Read(kRecordsPerBlock)) {
+      const std::size_t count = read.size() / kHistoryRecordSize;
+      DecodeHistoryRecords(read, block);
       take(std::span<const HistoryRecord>(block.data(), count));
     }
     file.Close();

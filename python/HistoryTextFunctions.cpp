@@ -8,10 +8,11 @@
 #include "FileNameArgument.h"
 #include "HistoryRecordBytes.h"
 #include "HistoryTextFileReading.h"
+#include "HistoryTextOutput.h"
 #include "HistoryTextParser.h"
 #include "HistoryTextWriter.h"
+#include "HistoryTextWriting.h"
 #include "MyTime.h"
-#include "OutputFile.h"
 #include "Platform.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
@@ -68,13 +69,6 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store) {
   file.Close();
 }
 
-void WriteText(FileHandle file, std::uint64_t& fileSize, std::size_t pipeLimit,
-               std::string_view text) {
-  const WriteOutcome outcome =
-      AppendWholeUnits(file, fileSize, text.data(), text.size(), WholeLines, pipeLimit);
-  if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
-}
-
 }  // namespace
 
 py::array ReadHistoryTextSource(const py::handle& source) {
@@ -117,27 +111,25 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
   const RecordArrayView view(records);
   const std::string name = FileNameArgument(path);
   std::optional<EConvertError> refused;
-  std::size_t refusedIndex = 0;
   try {
     const py::gil_scoped_release unlocked;
     HistoryTextWriter writer(settings);
     ScopedFile file(CreateOutputFile(name, FileUse::TextOutput, kNoFile));
-    const std::size_t pipeLimit = PipeWriteLimit(file.Handle);
-    std::uint64_t fileSize = 0;
-    view.ForEachPiece([&](std::size_t first, std::span<const HistoryRecord> piece) {
-      try {
-        writer.Write(piece);
-      } catch (const EConvertError& error) {
-        // The complete lines before the refused record are the file's last.
-        refused = error;
-        refusedIndex = first + error.Record().value_or(0);
-        WriteText(file.Handle, fileSize, pipeLimit, writer.Text());
-        return false;
-      }
-      WriteText(file.Handle, fileSize, pipeLimit, writer.Text());
-      writer.Clear();
-      return true;
-    });
+    HistoryTextOutput output(file.Handle, false);
+    std::size_t next = 0;
+    std::vector<unsigned char> copy;
+    const auto read = [&](std::size_t most) {
+      const std::span<const unsigned char> bytes = view.RecordBytes(next, most, copy);
+      next += HistoryRecordCount(bytes.size());
+      return bytes;
+    };
+    try {
+      WriteHistoryTextBlocks(writer, read,
+                             [&output](std::string_view lines) { output.Write(lines); });
+    } catch (const EConvertError& error) {
+      // A refused record: the complete lines before it are the file's last.
+      refused = error;
+    }
     file.Close();
   } catch (const EInOutError& error) {
     ThrowFileError(error, path);
@@ -146,9 +138,8 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
     ThrowConvertError(error, error.Message());
   }
   if (refused) {
-    refused->SetRecord(refusedIndex);
-    ThrowConvertError(*refused,
-                      "record " + std::to_string(refusedIndex) + ": " + refused->Message());
+    ThrowConvertError(*refused, "record " + std::to_string(refused->Record().value_or(0)) + ": " +
+                                    refused->Message());
   }
 }
 

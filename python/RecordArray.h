@@ -73,6 +73,12 @@ class RecordArrayView {
   template <typename Use>
   void ForEachPiece(Use use) const;
 
+  // The records from `first` on, at most `most` of them, as the bytes of a record file: the
+  // array's own memory where its records stand side by side, a copy in `copy` otherwise.
+  // Empty from the end on. Needs no interpreter lock.
+  std::span<const unsigned char> RecordBytes(std::size_t first, std::size_t most,
+                                             std::vector<unsigned char>& copy) const;
+
  private:
   pybind11::buffer_info buffer_;
   const unsigned char* data_ = nullptr;
@@ -80,22 +86,27 @@ class RecordArrayView {
   std::size_t size_ = 0;
 };
 
+inline std::span<const unsigned char> RecordArrayView::RecordBytes(
+    std::size_t first, std::size_t most, std::vector<unsigned char>& copy) const {
+  if (first >= size_) return {};
+  const std::size_t count = std::min(most, size_ - first);
+  const unsigned char* start = data_ + static_cast<std::ptrdiff_t>(first) * stride_;
+  if (stride_ == static_cast<std::ptrdiff_t>(kHistoryRecordSize)) {
+    return {start, count * kHistoryRecordSize};
+  }
+  copy.resize(count * kHistoryRecordSize);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(copy.data() + i * kHistoryRecordSize,
+                start + static_cast<std::ptrdiff_t>(i) * stride_, kHistoryRecordSize);
+  }
+  return copy;
+}
+
 template <typename Use>
 void RecordArrayView::ForEachBytePiece(Use use) const {
   std::vector<unsigned char> copy;
   for (std::size_t first = 0; first < size_; first += kRecordsPerBlock) {
-    const std::size_t count = std::min(kRecordsPerBlock, size_ - first);
-    const unsigned char* start = data_ + static_cast<std::ptrdiff_t>(first) * stride_;
-    std::span<const unsigned char> bytes(start, count * kHistoryRecordSize);
-    if (stride_ != static_cast<std::ptrdiff_t>(kHistoryRecordSize)) {
-      copy.resize(count * kHistoryRecordSize);
-      for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(copy.data() + i * kHistoryRecordSize,
-                    start + static_cast<std::ptrdiff_t>(i) * stride_, kHistoryRecordSize);
-      }
-      bytes = copy;
-    }
-    if (!use(first, bytes)) return;
+    if (!use(first, RecordBytes(first, kRecordsPerBlock, copy))) return;
   }
 }
 
