@@ -4,7 +4,8 @@
 #                             where gzip is missing, and on Windows)            (Runtime)
 #   share/doc/korpack/        copyright, changelog.gz (not on Windows)          (Runtime)
 #   doc/                      korpack.txt, kordump.txt: the manual pages as
-#                             plain text with CR LF line ends (Windows only)    (Runtime)
+#                             plain text; copyright.txt, changelog.txt and
+#                             README.md; all with CR LF line ends (Windows only) (Runtime)
 #   include/korpack/          the public headers                                (Development)
 #   LIBDIR/                   the static libraries                              (Development)
 #   LIBDIR/cmake/korpack/     the package for find_package(korpack)             (Development)
