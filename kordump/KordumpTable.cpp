@@ -23,6 +23,9 @@ constexpr char kHelp[] =
     "    -h            Print this help to stdout\r\n"
     "    -v            Print version information to stdout\r\n";
 
+// The program's own version text, fixed as it is and different in the two programs. It is
+// unrelated to the version of the package and the library, which is CMake's alone (project()
+// in the top CMakeLists.txt) and changes when they do.
 constexpr char kVersion[] = "Version 1.0.0 22/08/2002";
 
 }  // namespace

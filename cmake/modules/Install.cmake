@@ -6,7 +6,8 @@
 #                             package (korpack, libkorpack-dev, python3-korpack),
 #                             from Packaging.cmake (not on Windows)             (each's)
 #   doc/                      korpack.txt, kordump.txt: the manual pages as
-#                             plain text with CR LF line ends (Windows only)    (Runtime)
+#                             plain text; copyright.txt, changelog.txt and
+#                             README.md; all with CR LF line ends (Windows only) (Runtime)
 #   include/korpack/          the public headers                                (Development)
 #   LIBDIR/                   the static libraries                              (Development)
 #   LIBDIR/cmake/korpack/     the package for find_package(korpack)             (Development)

@@ -14,13 +14,15 @@ add_test(NAME manual_pages
 set_tests_properties(manual_pages PROPERTIES SKIP_REGULAR_EXPRESSION "no manual page renderer")
 
 # The tests "manual_page_texts_korpack" and "..._kordump": the help, version, usage and not-found texts that the
-# pages quote are the ones the programs print. Native builds only: the programs run here.
+# pages quote are the ones the programs print, and the package version in the page's title line
+# is the project's. Native builds only: the programs run here.
 if(NOT CMAKE_CROSSCOMPILING)
   foreach(program korpack kordump)
     add_test(NAME manual_page_texts_${program}
              COMMAND ${CMAKE_COMMAND}
                      "-DPROGRAM=$<TARGET_FILE:${program}>"
                      "-DPAGE=${PROJECT_SOURCE_DIR}/man/${program}.1"
+                     "-DPACKAGE_VERSION=${PROJECT_NAME} ${PROJECT_VERSION}"
                      "-DWORK_DIR=${PROJECT_BINARY_DIR}/manual-page-texts-${program}"
                      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/CheckManualPageTexts.cmake")
   endforeach()

@@ -82,12 +82,34 @@ if(KOR_PYTHON_PACKAGE_DEPENDS)
          "conversions as the programs korpack and kordump; with its type stub.")
 endif()
 
-# The documents every Debian package carries in /usr/share/doc/korpack/: the copyright, in the
-# machine-readable format, and the changelog (changelog.gz, the name a package that is its own
-# upstream gives it), for this version, dated when the build is configured (or at
-# SOURCE_DATE_EPOCH where that is set, for a build that is to be repeated byte for byte).
-if(NOT WIN32)
-  string(TIMESTAMP KOR_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# The documents both packages carry: the copyright, in Debian's machine-readable format, and the
+# changelog, whose newest entry, for this version, is dated when the build is configured (or at
+# SOURCE_DATE_EPOCH where that is set, for a build that is to be repeated byte for byte). The
+# version is the project's; the changelog's newest entry must name it.
+file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/package/changelog.in" newestEntry LIMIT_COUNT 1)
+if(NOT newestEntry MATCHES "^@PROJECT_NAME@ \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/package/changelog.in: its newest entry is not for version "
+                      "${PROJECT_VERSION}: ${newestEntry}")
+endif()
+string(TIMESTAMP KOR_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(WIN32)
+  # In the .zip's doc/, beside the manual pages as plain text, with the README: CR LF line ends
+  # and a .txt name, as a Windows editor opens them.
+  foreach(document copyright changelog)
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/package/${document}.in"
+                   "${KOR_DOCUMENTS_DIR}/${document}.txt" @ONLY NEWLINE_STYLE CRLF)
+  endforeach()
+  # The README as it stands, nothing replaced in it; read again whenever it changes.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/README.md")
+  file(READ "${PROJECT_SOURCE_DIR}/README.md" readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE "${KOR_DOCUMENTS_DIR}/README.md" "${readme}")
+  install(FILES "${KOR_DOCUMENTS_DIR}/copyright.txt" "${KOR_DOCUMENTS_DIR}/changelog.txt"
+                "${KOR_DOCUMENTS_DIR}/README.md"
+          DESTINATION doc COMPONENT Runtime)
+else()
+  # In /usr/share/doc/korpack/, as every Debian package: the changelog as changelog.gz, the name
+  # a package that is its own upstream gives it.
   configure_file("${PROJECT_SOURCE_DIR}/cmake/package/copyright.in"
                  "${KOR_DOCUMENTS_DIR}/copyright" @ONLY)
   configure_file("${PROJECT_SOURCE_DIR}/cmake/package/changelog.in"

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Runs PROGRAM with -h, -v, no argument and the file specification audusd in an empty directory
 # (nothing matches), and checks that PAGE quotes each text: the help text line for line in the
-# block after "The help text", the others in the running text.
+# block after "The help text", the others in the running text; and that its title line names
+# PACKAGE_VERSION.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -47,4 +48,10 @@ foreach(text IN ITEMS "${version}" "${usage}" "${notFound}")
     message(FATAL_ERROR "${PAGE} does not quote \"${text}\"")
   endif()
 endforeach()
-message(STATUS "${PAGE}: help, version, usage and not-found texts as the program prints them")
+# The title line names the package and its version, which is the project's, not the program's.
+string(REGEX MATCH "^\\.TH [^\n]*" title "${source}")
+if(NOT title MATCHES "\"${PACKAGE_VERSION}\"")
+  message(FATAL_ERROR "${PAGE}: the title line does not name \"${PACKAGE_VERSION}\": ${title}")
+endif()
+message(STATUS "${PAGE}: help, version, usage and not-found texts as the program prints them, "
+               "and the title line names ${PACKAGE_VERSION}")
