@@ -45,25 +45,50 @@ void KeepDate(HistoryLineCache& cache, int32_t date) {
 }
 
 // The prefix's date text is the one the general lines keep: made again only when the date
-// changes, so that a new minute of the same date writes only its hour and minute.
-void KeepPrefix(HistoryLineCache& cache, int32_t date, uint32_t minute) {
+// changes, so that a new hour of the same date writes only its two digits. A date text and
+// its space take at most eleven bytes, the prefix at most thirteen.
+void KeepPrefix(HistoryLineCache& cache, int32_t date, uint32_t hour) {
   if (date != cache.Date) KeepDate(cache, date);
-  std::memcpy(cache.Prefix, cache.DateText, sizeof cache.DateText);
-  char* end = AppendFixedWidthMinute(cache.Prefix + cache.DateLength, minute, cache.Separator);
+  std::memcpy(cache.Prefix, cache.DateText, sizeof cache.Prefix);
+  char* end = AppendTwoDigits(cache.Prefix + cache.DateLength, hour);
   cache.PrefixDate = date;
-  cache.PrefixMinute = minute;
+  cache.PrefixHour = hour;
   cache.PrefixLength = static_cast<std::size_t>(end - cache.Prefix);
 }
 
-// The two values of a line and its CR LF, after its time.
+// The bytes that follow a value in its line: a space after Value1, CR LF after Value2 (stored
+// as four bytes, two past the line's end).
+template <bool Last>
+inline char* AppendValueEnd(char* out) {
+  if constexpr (Last) {
+    std::memcpy(out, "\r\n\0", 4);
+    return out + 2;
+  }
+  *out = ' ';
+  return out + 1;
+}
+
+// One value of a line and what follows it, given as the value's 32 bits: from the table where
+// it has one to four digits, as most values have; from the table and four digits more where it
+// has five to eight; and otherwise (a sign, nine or ten digits) as every other line writes it.
+// Up to seven bytes past the end are overwritten.
+template <bool Last>
+inline char* AppendValueFast(char* out, uint32_t value) {
+  if (value < 10000u) [[likely]] {
+    return AppendValueEnd<Last>(DigitTexts::AppendShortDigits<true>(out, value));
+  }
+  if (value < 100000000u) {
+    const uint32_t high = value / 10000u;
+    out = DigitTexts::AppendShortDigits<true>(out, high);
+    return AppendValueEnd<Last>(DigitTexts::AppendFourDigits(out, value - high * 10000u));
+  }
+  return AppendValueEnd<Last>(AppendIntegerTextFast(out, static_cast<int32_t>(value)));
+}
+
+// The two values of a line and its CR LF, after its time and the space that ends it.
 inline char* AppendValuesAndLineEnd(char* out, const HistoryRecord& record) {
-  *out++ = ' ';
-  out = AppendIntegerTextFast(out, record.Value1);
-  *out++ = ' ';
-  out = AppendIntegerTextFast(out, record.Value2);
-  *out++ = '\r';
-  *out++ = '\n';
-  return out;
+  out = AppendValueFast<false>(out, static_cast<uint32_t>(record.Value1));
+  return AppendValueFast<true>(out, static_cast<uint32_t>(record.Value2));
 }
 
 // A line under any time format, the time written by AppendTimeText (which refuses a count
@@ -73,55 +98,30 @@ inline char* AppendLine(char* out, const HistoryRecord& record, HistoryLineCache
   // A date text and its space take at most eleven bytes.
   std::memcpy(out, cache.DateText, 16);
   out = AppendTimeText(out + cache.DateLength, record.Seconds, *cache.Settings);
+  *out++ = ' ';
   return AppendValuesAndLineEnd(out, record);
 }
 
-// The date and minute whose text `cache` keeps, held in locals while lines are written, since
-// the writes through `out` might otherwise be taken to change them.
-struct KeptMinute {
-  int32_t Date;
-  uint32_t Minute;
-  std::size_t Length;
-};
-
-KeptMinute KeptMinuteOf(const HistoryLineCache& cache) {
-  return {cache.PrefixDate, cache.PrefixMinute, cache.PrefixLength};
+// The minute, second and space after the prefix: ?MM?SS and a space, stored as eight bytes.
+inline char* AppendMinuteAndSecond(char* out, uint32_t secondOfHour, uint64_t separators) {
+  const uint64_t word = MinuteAndSecondWord(secondOfHour, separators);
+  std::memcpy(out, &word, sizeof word);
+  return out + 7;
 }
 
 // A line with a fixed-width time, `seconds` (the record's) within the day.
 inline char* AppendFixedWidthTimeLine(char* out, const HistoryRecord& record, uint32_t seconds,
-                                      HistoryLineCache& cache, KeptMinute& kept) {
-  const uint32_t minute = seconds / 60;
-  // Lines one after another mostly share their date and minute: the last one's text is kept.
-  if (record.Date != kept.Date || minute != kept.Minute) {
-    KeepPrefix(cache, record.Date, minute);
-    kept = KeptMinuteOf(cache);
+                                      HistoryLineCache& cache) {
+  const uint32_t hour = seconds / FixedWidthTimeTexts::kSecondsPerHour;
+  // Lines one after another mostly share their date and hour: the last one's text is kept.
+  if (record.Date != cache.PrefixDate || hour != cache.PrefixHour) {
+    KeepPrefix(cache, record.Date, hour);
   }
-  // The prefix takes at most seventeen bytes.
-  std::memcpy(out, cache.Prefix, 24);
-  out = AppendTwoDigits(out + kept.Length, seconds - minute * 60);
+  std::memcpy(out, cache.Prefix, sizeof cache.Prefix);
+  out = AppendMinuteAndSecond(out + cache.PrefixLength,
+                              seconds - hour * FixedWidthTimeTexts::kSecondsPerHour,
+                              cache.Separators);
   return AppendValuesAndLineEnd(out, record);
-}
-
-// The text of the kept date and minute as the loop below holds it: three words of eight bytes
-// (the text is at most seventeen bytes, the rest of them belongs to no line) and its length.
-struct PrefixWords {
-  uint64_t Words[3];
-  std::size_t Length;
-};
-
-PrefixWords PrefixWordsOf(const HistoryLineCache& cache) {
-  PrefixWords prefix;
-  std::memcpy(prefix.Words, cache.Prefix, sizeof prefix.Words);
-  prefix.Length = cache.PrefixLength;
-  return prefix;
-}
-
-inline char* AppendPrefix(char* out, const PrefixWords& prefix) {
-  std::memcpy(out, &prefix.Words[0], 8);
-  std::memcpy(out + 8, &prefix.Words[1], 8);
-  std::memcpy(out + 16, &prefix.Words[2], 8);
-  return out + prefix.Length;
 }
 
 // A time of day and its date as one word (HistoryRecordWord): the seconds in the lower half.
@@ -139,67 +139,59 @@ inline uint64_t TimeWordAt(const unsigned char* record) {
   return TimeWord(decoded.Date, decoded.Seconds);
 }
 
-// The two values of the record at `record` as one word (HistoryRecordWord): Value1 in the
-// lower half. On a little-endian host the record's last eight bytes.
-inline uint64_t ValuesWordAt(const unsigned char* record) {
+// Value1 (`Offset` 8) or Value2 (12) of the record at `record` as its 32 bits. On a
+// little-endian host the record's four bytes there, taken apart so that each comes zero-extended.
+template <std::size_t Offset>
+inline uint32_t ValueAt(const unsigned char* record) {
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t word;
-    std::memcpy(&word, record + 8, sizeof word);
-    return word;
+    uint32_t value;
+    std::memcpy(&value, record + Offset, sizeof value);
+    return value;
   }
   const HistoryRecord decoded = DecodeHistoryRecord(record);
-  return HistoryRecordWord(decoded.Value1, decoded.Value2);
-}
-
-// One value of a line, given as its 32 bits: from the table where it has one to four digits,
-// as most values have, from the table and four digits more where it has five to eight, and
-// otherwise (a sign, nine or ten digits) as every other line writes it.
-inline char* AppendValueFast(char* out, uint32_t value) {
-  if (value < 10000u) [[likely]] {
-    return DigitTexts::AppendShortDigits<true>(out, value);
-  }
-  if (value < 100000000u) return DigitTexts::AppendDigitsBelow100Million<true>(out, value);
-  return AppendIntegerTextFast(out, static_cast<int32_t>(value));
+  return static_cast<uint32_t>(Offset == 8 ? decoded.Value1 : decoded.Value2);
 }
 
 // The lines of records whose times stand within the day, with fixed-width times, up to the
 // first record whose time does not: gives how many were written.
 //
-// The lines of one minute are written by an inner loop that holds all it needs in locals, so
+// The lines of one hour are written by an inner loop that holds all it needs in locals, so
 // that the compiler keeps them in registers however the stores through `end` might alias the
 // cache, and that calls nothing. A record's Date and Seconds are taken as one word
-// (TimeWordAt): less the word of the kept date and the first second of the kept minute, it is
-// below 60 exactly where the date is the kept date and the time falls in the kept minute (a
-// second before it borrows from the date's half), and it is then the second of that minute.
-// Only where it is not is the minute worked out, once, and its text kept.
+// (TimeWordAt): less the word of the kept date and the first second of the kept hour, it is
+// below 3600 exactly where the date is the kept date and the time falls in the kept hour (a
+// second before it borrows from the date's half), and it is then the second of that hour,
+// whose minute and second are one entry of a table. A new minute thus costs nothing; only
+// where the hour or the date changes is the hour worked out, once, and its text kept.
 std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, std::size_t count,
                                       HistoryLineCache& cache) {
   char* end = out;
   const unsigned char* const last = records + count * kHistoryRecordSize;
   const unsigned char* at = records;
+  const uint64_t separators = cache.Separators;
   while (at != last) {
-    const uint64_t minuteWord =
-        TimeWord(cache.PrefixDate, static_cast<int32_t>(cache.PrefixMinute * 60));
-    const PrefixWords prefix = PrefixWordsOf(cache);
+    const uint64_t hourWord =
+        TimeWord(cache.PrefixDate,
+                 static_cast<int32_t>(cache.PrefixHour * FixedWidthTimeTexts::kSecondsPerHour));
+    uint64_t prefix[2];
+    std::memcpy(prefix, cache.Prefix, sizeof prefix);
+    const std::size_t prefixLength = cache.PrefixLength;
+    uint64_t intoHour = 0;
     for (; at != last; at += kHistoryRecordSize) {
-      const uint64_t intoMinute = TimeWordAt(at) - minuteWord;
-      if (intoMinute >= 60) break;
-      const uint64_t values = ValuesWordAt(at);
-      end = AppendPrefix(end, prefix);
-      end = AppendTwoDigits(end, static_cast<uint32_t>(intoMinute));
-      *end++ = ' ';
-      end = AppendValueFast(end, static_cast<uint32_t>(values));
-      *end++ = ' ';
-      end = AppendValueFast(end, static_cast<uint32_t>(values >> 32));
-      *end++ = '\r';
-      *end++ = '\n';
+      intoHour = TimeWordAt(at) - hourWord;
+      if (intoHour >= FixedWidthTimeTexts::kSecondsPerHour) break;
+      std::memcpy(end, prefix, sizeof prefix);
+      end = AppendMinuteAndSecond(end + prefixLength, static_cast<uint32_t>(intoHour), separators);
+      end = AppendValueFast<false>(end, ValueAt<8>(at));
+      end = AppendValueFast<true>(end, ValueAt<12>(at));
     }
     if (at == last) break;
-    // Another minute or date, or a time outside the day.
-    const HistoryRecord record = DecodeHistoryRecord(at);
-    const auto seconds = static_cast<uint32_t>(record.Seconds);
+    // Another hour or date, or a time outside the day: the record's time word given back.
+    const uint64_t time = intoHour + hourWord;
+    const auto seconds = static_cast<uint32_t>(time);
     if (seconds >= uint32_t{kSecondsPerDay}) break;
-    KeepPrefix(cache, record.Date, seconds / 60);
+    KeepPrefix(cache, static_cast<int32_t>(time >> 32),
+               seconds / FixedWidthTimeTexts::kSecondsPerHour);
   }
   out = end;
   return static_cast<std::size_t>(at - records) / kHistoryRecordSize;
@@ -210,7 +202,8 @@ std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, 
 HistoryLineCache::HistoryLineCache(const TimeTextSettings& settings)
     : Settings(&settings),
       FixedWidthTime(HasFixedWidthTime(settings)),
-      Separator(FixedWidthTime ? settings.Separator[0] : ':') {
+      Separator(FixedWidthTime ? settings.Separator[0] : ':'),
+      Separators(MinuteAndSecondSeparators(Separator)) {
   KeepDate(*this, 0);
   KeepPrefix(*this, 0, 0);
 }
@@ -219,8 +212,7 @@ char* AppendHistoryLineFast(char* out, const HistoryRecord& record, HistoryLineC
   const auto seconds = static_cast<uint32_t>(record.Seconds);
   // A time outside the day is left to AppendLine, which refuses it.
   if (cache.FixedWidthTime && seconds < uint32_t{kSecondsPerDay}) {
-    KeptMinute kept = KeptMinuteOf(cache);
-    return AppendFixedWidthTimeLine(out, record, seconds, cache, kept);
+    return AppendFixedWidthTimeLine(out, record, seconds, cache);
   }
   return AppendLine(out, record, cache);
 }
