@@ -73,14 +73,17 @@ inline char* AppendValueEnd(char* out) {
 // has five to eight; and otherwise (a sign, nine or ten digits) as every other line writes it.
 // Up to seven bytes past the end are overwritten.
 template <bool Last>
-inline char* AppendValueFast(char* out, uint32_t value) {
+inline char* AppendValueFast(char* out, uint32_t value,
+                             const DigitTexts::NumberTexts& texts = DigitTexts::kNumberTexts) {
   if (value < 10000u) [[likely]] {
-    return AppendValueEnd<Last>(DigitTexts::AppendShortDigits<true>(out, value));
+    return AppendValueEnd<Last>(DigitTexts::AppendShortDigits<true>(out, value, texts));
   }
   if (value < 100000000u) {
-    const uint32_t high = value / 10000u;
-    out = DigitTexts::AppendShortDigits<true>(out, high);
-    return AppendValueEnd<Last>(DigitTexts::AppendFourDigits(out, value - high * 10000u));
+    // value / 10000 for every value below 100,000,000, by a multiplier that fits an
+    // instruction's 32-bit immediate, so that no register holds it.
+    const auto high = static_cast<uint32_t>(uint64_t{value} * 109951163u >> 40);
+    out = DigitTexts::AppendShortDigits<true>(out, high, texts);
+    return AppendValueEnd<Last>(DigitTexts::AppendFourDigits(out, value - high * 10000u, texts));
   }
   return AppendValueEnd<Last>(AppendIntegerTextFast(out, static_cast<int32_t>(value)));
 }
@@ -103,8 +106,10 @@ inline char* AppendLine(char* out, const HistoryRecord& record, HistoryLineCache
 }
 
 // The minute, second and space after the prefix: ?MM?SS and a space, stored as eight bytes.
-inline char* AppendMinuteAndSecond(char* out, uint32_t secondOfHour, uint64_t separators) {
-  const uint64_t word = MinuteAndSecondWord(secondOfHour, separators);
+inline char* AppendMinuteAndSecond(
+    char* out, uint32_t secondOfHour, uint64_t separators,
+    const FixedWidthTimeTexts::MinuteAndSecondTexts& texts = FixedWidthTimeTexts::kMinuteAndSecondTexts) {
+  const uint64_t word = MinuteAndSecondWord(secondOfHour, separators, texts);
   std::memcpy(out, &word, sizeof word);
   return out + 7;
 }
@@ -153,7 +158,8 @@ inline uint32_t ValueAt(const unsigned char* record) {
 }
 
 // The lines of records whose times stand within the day, with fixed-width times, up to the
-// first record whose time does not: gives how many were written.
+// first record whose time does not: gives how many were written. `Colon` where the separator
+// is ':', the table's own, so that its entries are stored as they stand.
 //
 // The lines of one hour are written by an inner loop that holds all it needs in locals, so
 // that the compiler keeps them in registers however the stores through `end` might alias the
@@ -163,27 +169,35 @@ inline uint32_t ValueAt(const unsigned char* record) {
 // second before it borrows from the date's half), and it is then the second of that hour,
 // whose minute and second are one entry of a table. A new minute thus costs nothing; only
 // where the hour or the date changes is the hour worked out, once, and its text kept.
-std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, std::size_t count,
-                                      HistoryLineCache& cache) {
+template <bool Colon>
+std::size_t AppendFixedWidthTimeLinesWith(char*& out, const unsigned char* records,
+                                          std::size_t count, HistoryLineCache& cache) {
   char* end = out;
   const unsigned char* const last = records + count * kHistoryRecordSize;
   const unsigned char* at = records;
-  const uint64_t separators = cache.Separators;
+  const uint64_t separators = Colon ? 0 : cache.Separators;
+  // The tables through the cache's pointers, which the compiler keeps in registers where it
+  // would work out the address of a table of its own at each use.
+  const DigitTexts::NumberTexts& numberTexts = *cache.NumberTexts;
+  const FixedWidthTimeTexts::MinuteAndSecondTexts& timeTexts = *cache.TimeTexts;
   while (at != last) {
+    // The word of the kept hour is added negated, so that the record's word need not be kept.
     const uint64_t hourWord =
         TimeWord(cache.PrefixDate,
                  static_cast<int32_t>(cache.PrefixHour * FixedWidthTimeTexts::kSecondsPerHour));
+    const uint64_t minusHourWord = 0 - hourWord;
     uint64_t prefix[2];
     std::memcpy(prefix, cache.Prefix, sizeof prefix);
     const std::size_t prefixLength = cache.PrefixLength;
     uint64_t intoHour = 0;
     for (; at != last; at += kHistoryRecordSize) {
-      intoHour = TimeWordAt(at) - hourWord;
+      intoHour = TimeWordAt(at) + minusHourWord;
       if (intoHour >= FixedWidthTimeTexts::kSecondsPerHour) break;
       std::memcpy(end, prefix, sizeof prefix);
-      end = AppendMinuteAndSecond(end + prefixLength, static_cast<uint32_t>(intoHour), separators);
-      end = AppendValueFast<false>(end, ValueAt<8>(at));
-      end = AppendValueFast<true>(end, ValueAt<12>(at));
+      end = AppendMinuteAndSecond(end + prefixLength, static_cast<uint32_t>(intoHour), separators,
+                                  timeTexts);
+      end = AppendValueFast<false>(end, ValueAt<8>(at), numberTexts);
+      end = AppendValueFast<true>(end, ValueAt<12>(at), numberTexts);
     }
     if (at == last) break;
     // Another hour or date, or a time outside the day: the record's time word given back.
@@ -195,6 +209,12 @@ std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, 
   }
   out = end;
   return static_cast<std::size_t>(at - records) / kHistoryRecordSize;
+}
+
+std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, std::size_t count,
+                                      HistoryLineCache& cache) {
+  if (cache.Separator == ':') return AppendFixedWidthTimeLinesWith<true>(out, records, count, cache);
+  return AppendFixedWidthTimeLinesWith<false>(out, records, count, cache);
 }
 
 }  // namespace

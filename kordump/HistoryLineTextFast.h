@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FixedWidthTimeText.h"
 #include "HistoryLineText.h"
+#include "IntegerToTextFast.h"
 #include "MyTime.h"
 #include "Structs.h"
 
@@ -26,6 +28,9 @@ struct HistoryLineCache {
   bool FixedWidthTime;
   char Separator;
   uint64_t Separators = 0;  // MinuteAndSecondSeparators of Separator
+  const DigitTexts::NumberTexts* NumberTexts = &DigitTexts::kNumberTexts;
+  const FixedWidthTimeTexts::MinuteAndSecondTexts* TimeTexts =
+      &FixedWidthTimeTexts::kMinuteAndSecondTexts;
   int32_t Date = 0;
   char DateText[16] = {};  // the date text of Date and a space
   std::size_t DateLength = 0;
