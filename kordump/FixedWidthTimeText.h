@@ -81,9 +81,9 @@ inline uint64_t MinuteAndSecondSeparators(char separator) {
 // The minute and second of `secondOfHour` (below 3600) as eight bytes to be stored after the
 // hour's digits: ?MM?SS, a space, and one byte that belongs to no line. `separators` is
 // MinuteAndSecondSeparators of the separator.
-inline uint64_t MinuteAndSecondWord(
-    uint32_t secondOfHour, uint64_t separators,
-    const FixedWidthTimeTexts::MinuteAndSecondTexts& texts = FixedWidthTimeTexts::kMinuteAndSecondTexts) {
+inline uint64_t MinuteAndSecondWord(uint32_t secondOfHour, uint64_t separators,
+                                    const FixedWidthTimeTexts::MinuteAndSecondTexts& texts =
+                                        FixedWidthTimeTexts::kMinuteAndSecondTexts) {
   uint64_t word;
   std::memcpy(&word, texts.Texts[secondOfHour], sizeof word);
   return word ^ separators;

@@ -88,6 +88,43 @@ inline char* AppendValueFast(char* out, uint32_t value,
   return AppendValueEnd<Last>(AppendIntegerTextFast(out, static_cast<int32_t>(value)));
 }
 
+// The high digits (all but the last four) of the last value of five to eight digits written at
+// one place of the line, kept from one line to the next, since the values of a history mostly
+// move by less than 10,000 from one line to the next.
+struct KeptHighDigits {
+  uint32_t Base = 0;       // the high digits' value times 10,000; 0 keeps none
+  uint64_t Text = 0;       // their text, as eight bytes to be stored whole
+  std::size_t Length = 0;  // how many they are
+};
+
+// AppendValueFast, with a value of five to eight digits whose high digits are those kept
+// written from the kept text, and the high digits of any other one kept.
+template <bool Last>
+inline char* AppendValueFast(char* out, uint32_t value, const DigitTexts::NumberTexts& texts,
+                             KeptHighDigits& kept) {
+  if (value < 10000u) [[likely]] {
+    return AppendValueEnd<Last>(DigitTexts::AppendShortDigits<true>(out, value, texts));
+  }
+  // Below 10,000 where the high digits are the kept ones: never where none are kept, as the
+  // value is at least 10,000 here, nor where it has more than eight digits.
+  const uint32_t low = value - kept.Base;
+  if (low < 10000u) {
+    std::memcpy(out, &kept.Text, sizeof kept.Text);
+    return AppendValueEnd<Last>(DigitTexts::AppendFourDigits(out + kept.Length, low, texts));
+  }
+  if (value < 100000000u) {
+    const auto high = static_cast<uint32_t>(uint64_t{value} * 109951163u >> 40);
+    const char* text = texts.Short[high];
+    kept.Base = high * 10000u;
+    std::memcpy(&kept.Text, text, sizeof kept.Text);
+    kept.Length = static_cast<unsigned char>(text[7]);
+    std::memcpy(out, text, 8);
+    return AppendValueEnd<Last>(
+        DigitTexts::AppendFourDigits(out + kept.Length, value - kept.Base, texts));
+  }
+  return AppendValueEnd<Last>(AppendIntegerTextFast(out, static_cast<int32_t>(value)));
+}
+
 // The two values of a line and its CR LF, after its time and the space that ends it.
 inline char* AppendValuesAndLineEnd(char* out, const HistoryRecord& record) {
   out = AppendValueFast<false>(out, static_cast<uint32_t>(record.Value1));
@@ -106,9 +143,9 @@ inline char* AppendLine(char* out, const HistoryRecord& record, HistoryLineCache
 }
 
 // The minute, second and space after the prefix: ?MM?SS and a space, stored as eight bytes.
-inline char* AppendMinuteAndSecond(
-    char* out, uint32_t secondOfHour, uint64_t separators,
-    const FixedWidthTimeTexts::MinuteAndSecondTexts& texts = FixedWidthTimeTexts::kMinuteAndSecondTexts) {
+inline char* AppendMinuteAndSecond(char* out, uint32_t secondOfHour, uint64_t separators,
+                                   const FixedWidthTimeTexts::MinuteAndSecondTexts& texts =
+                                       FixedWidthTimeTexts::kMinuteAndSecondTexts) {
   const uint64_t word = MinuteAndSecondWord(secondOfHour, separators, texts);
   std::memcpy(out, &word, sizeof word);
   return out + 7;
@@ -190,14 +227,17 @@ std::size_t AppendFixedWidthTimeLinesWith(char*& out, const unsigned char* recor
     std::memcpy(prefix, cache.Prefix, sizeof prefix);
     const std::size_t prefixLength = cache.PrefixLength;
     uint64_t intoHour = 0;
+    // The high digits of each value, kept for the lines of the hour.
+    KeptHighDigits high1;
+    KeptHighDigits high2;
     for (; at != last; at += kHistoryRecordSize) {
       intoHour = TimeWordAt(at) + minusHourWord;
       if (intoHour >= FixedWidthTimeTexts::kSecondsPerHour) break;
       std::memcpy(end, prefix, sizeof prefix);
       end = AppendMinuteAndSecond(end + prefixLength, static_cast<uint32_t>(intoHour), separators,
                                   timeTexts);
-      end = AppendValueFast<false>(end, ValueAt<8>(at), numberTexts);
-      end = AppendValueFast<true>(end, ValueAt<12>(at), numberTexts);
+      end = AppendValueFast<false>(end, ValueAt<8>(at), numberTexts, high1);
+      end = AppendValueFast<true>(end, ValueAt<12>(at), numberTexts, high2);
     }
     if (at == last) break;
     // Another hour or date, or a time outside the day: the record's time word given back.
@@ -213,7 +253,8 @@ std::size_t AppendFixedWidthTimeLinesWith(char*& out, const unsigned char* recor
 
 std::size_t AppendFixedWidthTimeLines(char*& out, const unsigned char* records, std::size_t count,
                                       HistoryLineCache& cache) {
-  if (cache.Separator == ':') return AppendFixedWidthTimeLinesWith<true>(out, records, count, cache);
+  if (cache.Separator == ':')
+    return AppendFixedWidthTimeLinesWith<true>(out, records, count, cache);
   return AppendFixedWidthTimeLinesWith<false>(out, records, count, cache);
 }
 
