@@ -218,7 +218,7 @@ std::size_t AppendFixedWidthTimeLinesWith(char*& out, const unsigned char* recor
   const DigitTexts::NumberTexts& numberTexts = *cache.NumberTexts;
   const FixedWidthTimeTexts::MinuteAndSecondTexts& timeTexts = *cache.TimeTexts;
   while (at != last) {
-    // The word of the kept hour is added negated, so that the record's word need not be kept.
+    // The word of the kept date and hour, added negated.
     const uint64_t hourWord =
         TimeWord(cache.PrefixDate,
                  static_cast<int32_t>(cache.PrefixHour * FixedWidthTimeTexts::kSecondsPerHour));

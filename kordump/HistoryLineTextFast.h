@@ -28,6 +28,8 @@ struct HistoryLineCache {
   bool FixedWidthTime;
   char Separator;
   uint64_t Separators = 0;  // MinuteAndSecondSeparators of Separator
+  // The tables the lines are written from, always these: the loop of many lines takes them from
+  // here, where their addresses are not known while it is compiled, and keeps them in registers.
   const DigitTexts::NumberTexts* NumberTexts = &DigitTexts::kNumberTexts;
   const FixedWidthTimeTexts::MinuteAndSecondTexts* TimeTexts =
       &FixedWidthTimeTexts::kMinuteAndSecondTexts;
