@@ -3,6 +3,7 @@
 // plain writer on its own; and a block of records as the conversion writes it.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "HistoryLineText.h"
@@ -57,16 +58,17 @@ void TwelveHourClock(benchmark::State& state) {
 }
 BENCHMARK(TwelveHourClock);
 
-// A block of records as kordump hands them over from one read, times a few seconds apart (about
-// ten lines a minute) and values of four digits, through AppendHistoryLines with fixed-width
-// times: the conversion's own loop.
-void FixedWidthTimeBlock(benchmark::State& state) {
+// A block of records as kordump hands them over from one read, through AppendHistoryLines with
+// fixed-width times: the conversion's own loop. Times `step` seconds apart or, for 0, a few
+// seconds apart (about ten lines a minute); values of four digits from `base` or, from 12,345,678,
+// of eight.
+void FixedWidthTimeBlock(benchmark::State& state, int32_t step, int32_t base) {
   constexpr std::size_t kRecords = 4096;
   std::vector<unsigned char> bytes(kRecords * kHistoryRecordSize);
   int32_t seconds = 0;
   for (std::size_t i = 0; i < kRecords; ++i) {
-    seconds += 2 + static_cast<int32_t>(i * 7 % 9);
-    const auto value = static_cast<int32_t>(9000 + i * 13 % 50);
+    seconds += step != 0 ? step : 2 + static_cast<int32_t>(i * 7 % 9);
+    const auto value = static_cast<int32_t>(base + i * 13 % 50);
     EncodeHistoryRecord({20090818, seconds % 86400, value, value + 4},
                         bytes.data() + i * kHistoryRecordSize);
   }
@@ -83,7 +85,9 @@ void FixedWidthTimeBlock(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kRecords));
 }
-BENCHMARK(FixedWidthTimeBlock);
+BENCHMARK_CAPTURE(FixedWidthTimeBlock, ticks, 0, 9000);
+BENCHMARK_CAPTURE(FixedWidthTimeBlock, one_line_a_minute, 60, 9000);
+BENCHMARK_CAPTURE(FixedWidthTimeBlock, eight_digits, 0, 12345678);
 
 // One line on its own, with no date text kept from the line before.
 void SingleLine(benchmark::State& state) {

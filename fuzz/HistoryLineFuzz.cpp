@@ -1,6 +1,6 @@
 // Records formatted as lines, under any time settings: each line is the date text, the time
 // text, the two values in decimal, single spaces and CR LF, as a reference spells them out,
-// whether it is written alone or among others that share its date or minute; it fits the room
+// whether it is written alone or among others that share its date, hour or minute; it fits the room
 // the writer reserves; a Seconds count outside a day is refused with the time encoder's message,
 // and the lines before it stand complete, whether the records are written all at once, in
 // blocks that keep the cache from one to the next, or one by one, each into a heap block of
@@ -9,7 +9,8 @@
 //
 // Input: a byte giving the length of the settings part; the settings part (a byte of flags, a
 // separator byte, the lengths and bytes of the two designators); then records of 17 bytes each,
-// a byte that may tie the record's date or minute to the record before, and 16 bytes of record.
+// a byte that may tie the record's date, minute or hour to the record before, and 16 bytes of
+// record.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -99,10 +100,14 @@ Records RecordsFrom(const std::uint8_t* data, std::size_t size) {
       const HistoryRecord& before = records.List.back();
       if ((tie & 1) != 0) record.Date = before.Date;
       if ((tie & 2) != 0) {
-        // The minute of the record before, and 0 to 63 seconds into it.
-        const int64_t minute = before.Seconds - before.Seconds % 60;
-        record.Seconds = static_cast<int32_t>(
-            std::clamp<int64_t>(minute + (tie >> 2 & 63), INT32_MIN, INT32_MAX));
+        // The minute of the record before and 0 to 63 seconds into it, or its hour and 0 to
+        // 3,847 seconds into it, the next minute or hour among them.
+        const int64_t start = (tie & 0x80) == 0 ? before.Seconds - before.Seconds % 60
+                                                : before.Seconds - before.Seconds % 3600;
+        const int64_t into = (tie & 0x80) == 0 ? (tie >> 2 & 31) + (record.Seconds & 32)
+                                               : (tie >> 2 & 31) * 120 + (record.Seconds & 127);
+        record.Seconds =
+            static_cast<int32_t>(std::clamp<int64_t>(start + into, INT32_MIN, INT32_MAX));
       }
     }
     records.List.push_back(record);

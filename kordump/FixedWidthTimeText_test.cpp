@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,24 @@ TEST(FixedWidthTimeText, AgreesWithTheGeneralWriter) {
       char fixed[8];
       ASSERT_EQ(AppendFixedWidthTime(fixed, static_cast<uint32_t>(seconds), separator), fixed + 8);
       ASSERT_EQ(std::string(fixed, 8), SecondsToTimeText(seconds, settings)) << seconds;
+    }
+  }
+}
+
+// Every second of the day as the hour's two digits and the table's word after them: the time
+// text and a space, under separators that differ from ':' in few bits and in many.
+TEST(FixedWidthTimeText, MinuteAndSecondWordsFollowTheHour) {
+  for (const char separator : {':', '.', ';', ' ', '\xb7'}) {
+    const TimeTextSettings settings = Settings(true, true, false, std::string(1, separator));
+    const uint64_t separators = MinuteAndSecondSeparators(separator);
+    for (uint32_t seconds = 0; seconds < 86400; ++seconds) {
+      char text[10];
+      AppendTwoDigits(text, seconds / 3600);
+      const uint64_t word = MinuteAndSecondWord(seconds % 3600, separators);
+      std::memcpy(text + 2, &word, sizeof word);
+      ASSERT_EQ(std::string(text, 9),
+                SecondsToTimeText(static_cast<int32_t>(seconds), settings) + " ")
+          << seconds;
     }
   }
 }

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FixedWidthTimeText.h"
 #include "HistoryLineText.h"
+#include "IntegerToTextFast.h"
 #include "MyTime.h"
 #include "Structs.h"
 
@@ -17,19 +19,26 @@ inline constexpr std::size_t kHistoryLineOverrun = 16;
 
 // What the writing of many lines keeps from one line to the next: the settings, whether their
 // times are fixed-width times (FixedWidthTimeText.h), the text of the last date written and,
-// for fixed-width times, the text of the last date and minute ("DD/MM/YYYY HH:MM:").
+// for fixed-width times, the text of the last date and hour ("DD/MM/YYYY HH") and what turns
+// the ':' of the minute and second table into the separator.
 struct HistoryLineCache {
   explicit HistoryLineCache(const TimeTextSettings& settings);
 
   const TimeTextSettings* Settings;
   bool FixedWidthTime;
   char Separator;
+  uint64_t Separators = 0;  // MinuteAndSecondSeparators of Separator
+  // The tables the lines are written from, always these: the loop of many lines takes them from
+  // here, where their addresses are not known while it is compiled, and keeps them in registers.
+  const DigitTexts::NumberTexts* NumberTexts = &DigitTexts::kNumberTexts;
+  const FixedWidthTimeTexts::MinuteAndSecondTexts* TimeTexts =
+      &FixedWidthTimeTexts::kMinuteAndSecondTexts;
   int32_t Date = 0;
   char DateText[16] = {};  // the date text of Date and a space
   std::size_t DateLength = 0;
   int32_t PrefixDate = 0;
-  uint32_t PrefixMinute = 0;  // minutes since midnight
-  char Prefix[24] = {};       // the date text, a space, the hour and minute and separators
+  uint32_t PrefixHour = 0;
+  char Prefix[16] = {};  // the date text, a space and the hour's two digits
   std::size_t PrefixLength = 0;
 };
 

@@ -179,9 +179,11 @@ std::vector<std::pair<const char*, TimeTextSettings>> SettingsKinds() {
 
 // The kinds of value that the fast writer writes apart.
 enum class Values {
-  Short,      // one to four digits
-  UpToEight,  // one to eight digits, each length as often
-  AnyLength,  // zero to ten digits, with and without sign, and both extremes
+  Short,             // one to four digits
+  UpToEight,         // one to eight digits, each length as often
+  AnyLength,         // zero to ten digits, with and without sign, and both extremes
+  AboutTenThousand,  // four digits or five, changing at random (9990 to 10009)
+  EightDigits,       // a walk of eight digits about 12,345,678, its high digits kept for a while
 };
 
 int32_t ValueOf(Values kind, std::mt19937& random) {
@@ -194,6 +196,10 @@ int32_t ValueOf(Values kind, std::mt19937& random) {
     case Values::UpToEight:
       digits = 1 + static_cast<int>(pick % 8);
       break;
+    case Values::AboutTenThousand:
+      return static_cast<int32_t>(9990 + pick % 20);
+    case Values::EightDigits:
+      return static_cast<int32_t>(12345678 - 20000 + pick % 40000);
     case Values::AnyLength:
       switch (pick % 16) {
         case 0:
@@ -219,15 +225,17 @@ int32_t ValueOf(Values kind, std::mt19937& random) {
 }
 
 // A run of records as a history holds them: times going forward by up to `step` seconds (at
-// most 59 keeps most lines in their minute, more changes it on most), across midnight into the
-// next date, with now and then a time at an edge of its minute or of the day and, where
-// `oddDates`, a date of another form.
+// most 59 keeps most lines in their minute, more changes it on most), or by exactly `step`
+// where `everyStep` (bars: one line a minute, an hour), across midnight into the next date,
+// with now and then a time at an edge of its minute, hour or day and, where `oddDates`, a date
+// of another form.
 struct RunKind {
   const char* Name;
   std::size_t Count;
   uint32_t Step;
   Values Kind;
   bool OddDates;
+  bool EveryStep = false;
 };
 
 std::vector<HistoryRecord> RunOf(const RunKind& kind, uint32_t seed) {
@@ -241,12 +249,12 @@ std::vector<HistoryRecord> RunOf(const RunKind& kind, uint32_t seed) {
   int32_t seconds = static_cast<int32_t>(random() % 86400);
   for (std::size_t i = 0; i < kind.Count; ++i) {
     const uint32_t pick = random() % 64;
-    seconds += static_cast<int32_t>(random() % (kind.Step + 1));
+    seconds += static_cast<int32_t>(kind.EveryStep ? kind.Step : random() % (kind.Step + 1));
     if (seconds >= 86400) {
       seconds -= 86400;
       ++date;
     }
-    if (pick == 0) seconds = kEdges[random() % std::size(kEdges)];
+    if (pick == 0 && !kind.EveryStep) seconds = kEdges[random() % std::size(kEdges)];
     int32_t shownDate = date;
     if (kind.OddDates && pick < 8) shownDate = kOddDates[random() % std::size(kOddDates)];
     records.push_back({shownDate, seconds, ValueOf(kind.Kind, random), ValueOf(kind.Kind, random)});
@@ -262,6 +270,11 @@ const RunKind kRunKinds[] = {
     {"values of any length and sign", 600, 20, Values::AnyLength, false},
     {"odd dates", 400, 30, Values::AnyLength, true},
     {"a day a line", 300, 86399, Values::UpToEight, true},
+    {"one line a minute, across midnight", 1600, 60, Values::Short, false, true},
+    {"one line a minute, eight-digit values", 200, 60, Values::EightDigits, false, true},
+    {"one line an hour", 60, 3600, Values::AnyLength, false, true},
+    {"values about 10,000", 600, 9, Values::AboutTenThousand, false},
+    {"eight-digit values", 600, 9, Values::EightDigits, false},
 };
 
 TEST(AppendHistoryLines, AgreeWithThePlainWriterOnRunsOfEveryKind) {
@@ -301,13 +314,23 @@ TEST(AppendHistoryLines, RefuseTheSameTimeAfterTheSameLines) {
   }
 }
 
-// Records whose date and time words lie next to those of the kept minute: the writer must
-// tell them apart from the minute although their difference is small.
-TEST(AppendHistoryLines, TimesNextToTheKeptMinuteInWordOrDate) {
-  const std::vector<HistoryRecord> records = {{0, 0, 1, 2},  // the minute a fresh cache keeps
+// Records whose date and time words lie next to those of the kept hour: the writer must
+// tell them apart from the hour although their difference is small.
+TEST(AppendHistoryLines, TimesNextToTheKeptHourInWordOrDate) {
+  const std::vector<HistoryRecord> records = {{0, 0, 1, 2},  // the hour a fresh cache keeps
                                               {1, 0, 1, 2},
                                               {0, 59, 1, 2},
                                               {0, 60, 1, 2},
+                                              {0, 3599, 1, 2},
+                                              {0, 3600, 1, 2},
+                                              {0, 3599, 1, 2},
+                                              {0, 7199, 1, 2},
+                                              {0, 7200, 1, 2},
+                                              {1, 7200, 1, 2},
+                                              {0, 7200 + 3599, 1, 2},
+                                              {0, 82800, 1, 2},
+                                              {0, 86399, 1, 2},
+                                              {0, 86400 + 3599, 1, 2},
                                               {20090818, 0, 1, 2},
                                               {20090818, 59, 3, 4},
                                               {20090817, 59, 3, 4},
@@ -326,6 +349,32 @@ TEST(AppendHistoryLines, TimesNextToTheKeptMinuteInWordOrDate) {
   for (const auto& [settingsName, settings] : SettingsKinds()) {
     SCOPED_TRACE(settingsName);
     ExpectPlainLines(records, settings, 5);
+  }
+}
+
+// Values at every digit count and its edges, with and without sign, as Value1 and as Value2
+// beside each length of the other, in lines of one minute (each value's own path, the lines
+// ending at every distance from the room's end) and of one a minute.
+TEST(AppendHistoryLines, ValuesOfEveryLength) {
+  const int32_t values[] = {
+      0,        9,        10,       99,        100,       999,        1000,
+      9999,     10000,    99999,    100000,    999999,    1000000,    9999999,
+      10000000, 12345678, 99999999, 100000000, 999999999, 1000000000, INT32_MAX,
+      -1,       -9,       -9999,    -10000,    -99999999, -100000000, INT32_MIN + 1,
+      INT32_MIN};
+  for (const int32_t step : {0, 60}) {
+    std::vector<HistoryRecord> records;
+    int32_t seconds = 43170;
+    for (const int32_t first : values) {
+      for (const int32_t second : values) {
+        records.push_back({20090818, seconds, first, second});
+        seconds = (seconds + step) % 86400;
+      }
+    }
+    for (const auto& [settingsName, settings] : SettingsKinds()) {
+      SCOPED_TRACE(std::string(settingsName) + ", " + std::to_string(step) + " s apart");
+      ExpectPlainLines(records, settings, 11);
+    }
   }
 }
 

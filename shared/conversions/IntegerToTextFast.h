@@ -31,8 +31,8 @@ inline constexpr std::size_t kLongestIntegerText = 11;
 // Writes the digits of `n` (below 10,000) without leading zeros at `out` and gives their end:
 // the digits alone, or with `Fast` as eight whole bytes, up to seven of them past the end.
 template <bool Fast>
-inline char* AppendShortDigits(char* out, uint32_t n) {
-  const char* text = kNumberTexts.Short[n];
+inline char* AppendShortDigits(char* out, uint32_t n, const NumberTexts& texts = kNumberTexts) {
+  const char* text = texts.Short[n];
   if constexpr (Fast) {
     // The eight bytes are loaded once: stored whole, and the count taken from the last of them
     // in the register that holds them.
@@ -54,8 +54,8 @@ inline char* AppendShortDigits(char* out, uint32_t n) {
 }
 
 // Writes `n` (below 10,000) as exactly four digits, leading zeros included.
-inline char* AppendFourDigits(char* out, uint32_t n) {
-  std::memcpy(out, kNumberTexts.FourDigits[n], 4);
+inline char* AppendFourDigits(char* out, uint32_t n, const NumberTexts& texts = kNumberTexts) {
+  std::memcpy(out, texts.FourDigits[n], 4);
   return out + 4;
 }
 
