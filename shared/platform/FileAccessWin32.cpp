@@ -90,6 +90,9 @@ bool SameSizeAndTimes(HANDLE a, HANDLE b) {
 // (a serial of 0 beside another), the same file id counts when the size and the times agree
 // too, so that a file of the same id on another volume is not taken for it.
 bool SameFile(HANDLE a, HANDLE b) {
+  // Only a file on disk is emptied by a create or mixed into by a write; a device on both sides
+  // (the NUL device as input and as output) is no match.
+  if (GetFileType(a) != FILE_TYPE_DISK || GetFileType(b) != FILE_TYPE_DISK) return false;
   FileIdentity identityA;
   FileIdentity identityB;
   if (!IdentityOf(a, identityA) || !IdentityOf(b, identityB)) return false;
@@ -111,8 +114,10 @@ bool NameLeadsTo(const std::string& name, HANDLE file) {
   return same;
 }
 
-// Standard output when it writes to a file on disk; null otherwise.
+// Standard output when it writes to a file on disk; null otherwise. One that cannot be written
+// (open for reading only) reaches no file: it fails at the progress line instead.
 HANDLE StandardOutputFile() {
+  if (!StandardOutputUsable()) return nullptr;
   const HANDLE standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   if (standardOutput == nullptr || standardOutput == INVALID_HANDLE_VALUE ||
       GetFileType(standardOutput) != FILE_TYPE_DISK) {
@@ -171,11 +176,17 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
   if (ReadFile(HandleOf(file), buffer, wanted, &got, nullptr) == FALSE) {
     // A pipe whose writer is gone is the end of the input.
     const DWORD error = GetLastError();
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    // A read cancelled by a stop request returns to the conversion.
-    StopIfRequested();
-    RaiseInOutError(static_cast<int>(error));
+    if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
+      // A read cancelled by a stop request returns to the conversion.
+      StopIfRequested();
+      RaiseInOutError(static_cast<int>(error));
+    }
+    got = 0;
   }
+  // A read that no cancel reaches (one that waits in the host system under Wine) may come back
+  // with the end of the input after a stop request: the run stops there, before a last line cut
+  // short by the stop is taken for the input's last line.
+  if (got == 0) StopIfRequested();
   return got;
 }
 

@@ -142,6 +142,30 @@ TEST_F(FileAccessWin32, OutputIsEmptiedWrittenReadAndCut) {
   EXPECT_EQ(Read("out.fxh"), "0123");
 }
 
+// A named pipe as the input, whose writer closes once it has sent its bytes: they are read, and
+// then the input ends, as a file's does, rather than failing with ERROR_BROKEN_PIPE (109).
+TEST_F(FileAccessWin32, ANamedPipeWhoseWriterClosesEndsTheInput) {
+  const std::string name = "\\\\.\\pipe\\korfiles-" + std::to_string(GetCurrentProcessId());
+  const HANDLE writer = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE) << GetLastError();
+  const FileHandle input = OpenInputFile(name, FileUse::TextInput);
+  ASSERT_TRUE(ConnectNamedPipe(writer, nullptr) != FALSE || GetLastError() == ERROR_PIPE_CONNECTED);
+  DWORD written = 0;
+  ASSERT_NE(WriteFile(writer, "18/08/2009", 10, &written, nullptr), FALSE);
+  ASSERT_EQ(written, 10u);
+  CloseHandle(writer);
+  std::string received;
+  char buffer[4];
+  for (std::size_t got = 1; got != 0;) {
+    got = ReadFromFile(input, buffer, sizeof buffer);
+    received.append(buffer, got);
+  }
+  EXPECT_EQ(received, "18/08/2009");
+  EXPECT_EQ(ReadFromFile(input, buffer, sizeof buffer), 0u);
+  CloseFile(input);
+}
+
 }  // namespace
 
 }  // namespace kor

@@ -1,8 +1,9 @@
-"""The Windows build only: real command lines, the system's search, sharing with other processes
-and the report in the console's code page."""
+"""The Windows build only: real command lines, the system's search, devices, stops, sharing with
+other processes and the report in the console's code page."""
 
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -119,6 +120,104 @@ class Search(WindowsCase):
                            not_found("old.set/audusd"))
         self.assertOutcome(self.run_program("korpack", "old.set\\audusd"), 0,
                            progress("old.set\\audusd.asc", "audusd.fxh"))
+
+
+class DeviceInput(WindowsCase):
+    """A device name as the input: the search gives the device's own name, and the output name
+    made from it (NUL.fxh, NUL.asc) is the same device, which no conversion can empty."""
+
+    def test_the_nul_device_converts_as_an_empty_input(self):
+        os.mkdir(self.path("sub"))
+        for program, args, stdout in (
+                ("korpack", ["NUL"], progress("NUL", "NUL.fxh")),
+                ("korpack", ["nul.asc"], progress("nul", "nul.fxh")),
+                ("korpack", ["NUL.*"], progress("NUL", "NUL.fxh")),
+                ("korpack", ["sub\\NUL"], progress("sub\\NUL", "NUL.fxh")),
+                ("kordump", ["NUL"], progress("NUL", "NUL.asc")),
+                ("kordump", ["-p", "NUL"], progress("NUL", "NUL.asc"))):
+            with self.subTest(program=program, args=args):
+                self.assertOutcome(self.run_program(program, *args), 0, stdout)
+        self.assertEqual(os.listdir(self.dir), ["sub"])
+        self.assertEqual(os.listdir(self.path("sub")), [])
+
+
+# A process ended by Ctrl-C exits with 0xC000013A; the host sees its low byte.
+STOPPED_EXIT = 0xC000013A & 0xFF
+
+
+def polling_threads(pid):
+    """The threads of a Wine process that wait in poll or select: the stop handler's thread
+    does so between its cancels, once it has recorded the request."""
+    found = set()
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/wchan" % (pid, tid)) as f:
+                if "poll_schedule_timeout" in f.read():
+                    found.add(tid)
+        except OSError:
+            pass
+    return found
+
+
+class Stops(WindowsCase):
+    """Ctrl-C after part of the output is written: Wine turns SIGINT into the console's Ctrl-C
+    event. A read or write that waits on a host pipe or FIFO waits in the host system, where the
+    handler's cancel does not reach it, so each case lets that call return after the stop."""
+
+    def setUp(self):
+        super().setUp()
+        self.requireNativeProcess("the stop handler's thread is looked for in /proc")
+
+    def stop(self, process):
+        """Sends Ctrl-C and waits until the handler has recorded it, or the program has ended
+        (what it left is then for the case to judge)."""
+        before = polling_threads(process.pid)
+        process.send_signal(signal.SIGINT)
+        harness.wait_until(lambda: process.poll() is not None or
+                           polling_threads(process.pid) - before,
+                           "the stop handler to record the request")
+
+    def test_korpack_stopped_on_a_live_input_keeps_the_records_of_complete_lines(self):
+        # Two complete lines have come and are on disk; the third is cut short when the stop
+        # comes and the writer then closes: the cut line gives no record and no report.
+        text, data = harness.history(3)
+        cut = text.rfind(b" ") + 1
+        os.mkfifo(self.path("live.asc"))
+        # Wine opens a FIFO without waiting for a writer, and reads one that has none as ended:
+        # the test holds it open (for reading and writing, which does not wait) from the start.
+        with open(os.open(self.path("live.asc"), os.O_RDWR), "wb", buffering=0) as fifo:
+            fifo.write(text[:cut])
+            process = self.start("korpack", "live")
+            harness.wait_until(lambda: harness.size_of(self.path("live.fxh")) == 32,
+                               "the records of the complete lines", seconds=harness.RUN_SECONDS,
+                               process=process)
+            self.stop(process)
+        result = harness.finish(process, "korpack to end by the stop")
+        self.assertOutcome(result, STOPPED_EXIT, progress("live.asc", "live.fxh"))
+        self.assertEqual(self.read("live.fxh"), data[:32])
+
+    def test_kordump_stopped_on_a_full_echo_keeps_the_lines_the_echo_carried(self):
+        # The echo fills a pipe that nobody reads while the text file runs ahead of it; after the
+        # stop the echo's last write completes as the pipe is read, and the run ends there: the
+        # text file and the echo hold the same complete lines, fewer than the input's.
+        text, data = harness.history(200000)
+        self.write("t.fxh", data)
+        process = self.start("kordump", "-p", "t")
+        harness.wait_until(lambda: harness.size_of(self.path("t.asc")) > 0 and
+                           harness.blocked_in_pipe(process.pid, "write"),
+                           "the echo to wait for room", seconds=harness.RUN_SECONDS,
+                           process=process)
+        self.stop(process)
+        received = harness.read_pipe(process.stdout, "the echo to end")
+        result = harness.finish(process, "kordump to end by the stop")
+        result.stdout = received
+        head = progress("t.fxh", "t.asc")
+        kept = self.read("t.asc")
+        self.assertOutcome(result, STOPPED_EXIT, head + kept)
+        self.assertTrue(kept.endswith(b"\r\n"))
+        self.assertEqual(kept, text[:len(kept)])
+        self.assertLess(len(kept), len(text))
+        self.assertEqual(self.read("t.fxh"), data)
 
 
 class DoubleByteNames(WindowsCase):
