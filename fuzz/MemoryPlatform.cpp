@@ -145,6 +145,20 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   return kOutputHandle;
 }
 
+OpenedFile OpenInput(const std::string& name, FileUse use) {
+  OpenedFile opened;
+  opened.Handle = OpenInputFile(name, use);
+  opened.Version = FileVersionOf(opened.Handle);
+  return opened;
+}
+
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input) {
+  OpenedFile opened;
+  opened.Handle = CreateOutputFile(name, use, input.Handle);
+  opened.PipeLimit = PipeWriteLimit(opened.Handle);
+  return opened;
+}
+
 std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
   MemoryPlatform& platform = P();
   FUZZ_CHECK(file == kInputHandle);

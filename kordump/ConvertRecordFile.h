@@ -25,4 +25,10 @@ void ConvertRecordFile(const std::string& name, const TimeTextSettings& settings
 // start through the front end, the lines are never echoed.
 void ConvertRecordFile(const std::string& name);
 
+struct ScratchRoom;
+
+// The same entry, its records read into the room's Read part and its lines built in its Write
+// part, lent by the run (ScratchRoom.h), so that a run over many files makes its buffers once.
+void ConvertRecordFile(const std::string& name, const ScratchRoom& room);
+
 }  // namespace kor

@@ -18,9 +18,12 @@ WriteOutcome EchoLines(FileHandle /*standardOutput*/, const char* lines, std::si
 }  // namespace
 
 HistoryTextOutput::HistoryTextOutput(FileHandle file, bool echo)
+    : HistoryTextOutput(file, PipeWriteLimit(file), echo) {}
+
+HistoryTextOutput::HistoryTextOutput(FileHandle file, std::size_t pipeLimit, bool echo)
     : file_(file),
       echo_(echo),
-      filePipeLimit_(PipeWriteLimit(file)),
+      filePipeLimit_(pipeLimit),
       echoPipeLimit_(echo ? StandardOutputPipeWriteLimit() : 0) {}
 
 void HistoryTextOutput::Write(std::string_view lines) {

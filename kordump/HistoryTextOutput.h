@@ -15,6 +15,8 @@ class HistoryTextOutput {
   // `file` is the history text file, open and empty; with `echo`, standard output carries the
   // same lines.
   HistoryTextOutput(FileHandle file, bool echo);
+  // The same for a file whose PipeWriteLimit its open found already.
+  HistoryTextOutput(FileHandle file, std::size_t pipeLimit, bool echo);
 
   // Writes `lines`, complete lines, to the file and, with the echo on, the same lines to
   // standard output; a pipe or a FIFO gets them in pieces of complete lines, so that its reader

@@ -33,7 +33,8 @@ struct HistoryTextWriter::State {
   const TimeTextSettings Settings;
   HistoryLineCache Cache;  // points at Settings, which stays where it is with the state
   const std::size_t LongestLine;
-  std::unique_ptr<char[]> Buffer;
+  std::unique_ptr<char[]> OwnBuffer;  // empty while the text stands in lent room
+  char* Buffer = nullptr;
   std::size_t Capacity = 0;
   std::size_t Size = 0;
 
@@ -42,8 +43,9 @@ struct HistoryTextWriter::State {
     if (Capacity - Size >= more) return;
     const std::size_t capacity = std::max(Size + more, Capacity * 2);
     auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    if (Size != 0) std::memcpy(buffer.get(), Buffer.get(), Size);
-    Buffer = std::move(buffer);
+    if (Size != 0) std::memcpy(buffer.get(), Buffer, Size);
+    OwnBuffer = std::move(buffer);
+    Buffer = OwnBuffer.get();
     Capacity = capacity;
   }
 };
@@ -93,6 +95,15 @@ std::size_t HistoryTextBlocks::MostRecords(const HistoryTextWriter& writer) {
   return std::clamp<std::size_t>(kBlockBytes / writer.state_->LongestLine, 1, kRecordsPerBlock);
 }
 
+void HistoryTextBlocks::LendRoom(HistoryTextWriter& writer, std::span<char> room) {
+  HistoryTextWriter::State& state = *writer.state_;
+  // Only a writer with no text yet takes room, and only room larger than its own.
+  if (state.Size != 0 || room.size() <= state.Capacity) return;
+  state.OwnBuffer.reset();
+  state.Buffer = room.data();
+  state.Capacity = room.size();
+}
+
 void HistoryTextBlocks::Reserve(HistoryTextWriter& writer, std::size_t records) {
   HistoryTextWriter::State& state = *writer.state_;
   state.Reserve(records * state.LongestLine + kHistoryLineOverrun);
@@ -103,7 +114,7 @@ void HistoryTextBlocks::Append(HistoryTextWriter& writer, std::span<const unsign
   const std::size_t count = HistoryRecordCount(bytes.size());
   // Each line, and what the line writer may overwrite past the last one's end.
   state.Reserve(count * state.LongestLine + kHistoryLineOverrun);
-  char* const begin = state.Buffer.get();
+  char* const begin = state.Buffer;
   char* out = begin + state.Size;
   try {
     AppendHistoryLines(out, bytes.data(), count, state.Cache);
@@ -115,7 +126,7 @@ void HistoryTextBlocks::Append(HistoryTextWriter& writer, std::span<const unsign
   state.Size = static_cast<std::size_t>(out - begin);
 }
 
-std::string_view HistoryTextWriter::Text() const { return {state_->Buffer.get(), state_->Size}; }
+std::string_view HistoryTextWriter::Text() const { return {state_->Buffer, state_->Size}; }
 
 void HistoryTextWriter::Clear() { state_->Size = 0; }
 

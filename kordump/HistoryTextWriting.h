@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "HistoryTextWriter.h"
+#include "Structs.h"
 
 namespace kor {
 
@@ -30,11 +31,20 @@ using HandOnLines = std::function<void(std::string_view lines)>;
 void WriteHistoryTextBlocks(HistoryTextWriter& writer, const ReadRecordBytes& read,
                             const HandOnLines& handOn);
 
+// The room that holds the lines of one block of records where no line is longer than 64 bytes
+// (as under settings of ordinary designators), with what the line writer may overwrite past the
+// last line's end: the room a run lends to the writer of each of its conversions.
+inline constexpr std::size_t kOrdinaryBlockText = kRecordsPerBlock * 64 + 64;
+
 // The writer's side of the loop, defined with the writer.
 struct HistoryTextBlocks {
   // The most records of one block: kRecordsPerBlock, fewer where the lines are long, so that
   // the room made for one block's lines stays small whatever the designators' length.
   static std::size_t MostRecords(const HistoryTextWriter& writer);
+
+  // Lends the writer `room` for its text, for the writer's whole life: it writes each byte
+  // before it reads it, and makes room of its own only for more than `room` holds.
+  static void LendRoom(HistoryTextWriter& writer, std::span<char> room);
 
   // Makes room in the writer for the lines of `records` records after its text.
   static void Reserve(HistoryTextWriter& writer, std::size_t records);

@@ -1,6 +1,8 @@
 #include "KordumpTable.h"
 
 #include "ConvertRecordFile.h"
+#include "HistoryTextWriting.h"
+#include "Structs.h"
 
 namespace kor {
 
@@ -31,7 +33,15 @@ constexpr char kVersion[] = "Version 1.0.0 22/08/2002";
 }  // namespace
 
 const ConverterTable& KordumpTable() {
-  static const ConverterTable table{".fxh", true, kUsage, kHelp, kVersion, ConvertRecordFile};
+  // The room: one block of records, and the lines of one block under ordinary settings.
+  static const ConverterTable table{".fxh",
+                                    true,
+                                    kUsage,
+                                    kHelp,
+                                    kVersion,
+                                    ConvertRecordFile,
+                                    kRecordsPerBlock * kHistoryRecordSize,
+                                    kOrdinaryBlockText};
   return table;
 }
 

@@ -12,7 +12,18 @@ RecordFileReader::RecordFileReader(RecordBytes& bytes, RecordSource source, std:
       source_(source),
       capacity_(capacity == 0 ? 1 : capacity),
       // Every byte is read into before it is looked at: no need to clear the buffer first.
-      buffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ * kHistoryRecordSize)) {}
+      ownBuffer_(std::make_unique_for_overwrite<unsigned char[]>(capacity_ * kHistoryRecordSize)),
+      buffer_(ownBuffer_.get()) {}
+
+RecordFileReader::RecordFileReader(RecordBytes& bytes, RecordSource source,
+                                   std::span<unsigned char> room)
+    : bytes_(bytes),
+      source_(source),
+      capacity_(std::max<std::size_t>(room.size() / kHistoryRecordSize, 1)),
+      ownBuffer_(room.size() < kHistoryRecordSize
+                     ? std::make_unique_for_overwrite<unsigned char[]>(kHistoryRecordSize)
+                     : nullptr),
+      buffer_(room.size() < kHistoryRecordSize ? ownBuffer_.get() : room.data()) {}
 
 std::span<const unsigned char> RecordFileReader::Read(std::size_t most) {
   most = std::clamp<std::size_t>(most, 1, capacity_);
@@ -27,7 +38,7 @@ std::span<const unsigned char> RecordFileReader::ReadFileRecords(std::size_t mos
   if (recordsRead >= recordsInFile) return {};
   const std::uint64_t wanted = std::min<std::uint64_t>(recordsInFile - recordsRead, most);
   const std::size_t bytesWanted = static_cast<std::size_t>(wanted) * kHistoryRecordSize;
-  char* buffer = reinterpret_cast<char*>(buffer_.get());
+  char* buffer = reinterpret_cast<char*>(buffer_);
   std::size_t got = 0;
   while (got < bytesWanted) {
     const std::size_t step = bytes_.Read(buffer + got, bytesWanted - got);
@@ -38,14 +49,14 @@ std::span<const unsigned char> RecordFileReader::ReadFileRecords(std::size_t mos
   count_ = got / kHistoryRecordSize;
   if (got < bytesWanted) shortRead_ = true;
   if (count_ == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  return {buffer_.get(), count_ * kHistoryRecordSize};
+  return {buffer_, count_ * kHistoryRecordSize};
 }
 
 // The whole records that have arrived from a stream, up to `most`, reading again only while not
 // one whole record is there. Empty at the end of the data.
 std::span<const unsigned char> RecordFileReader::ReadArrived(std::size_t most) {
   if (ended_) return {};
-  char* buffer = reinterpret_cast<char*>(buffer_.get());
+  char* buffer = reinterpret_cast<char*>(buffer_);
   // The start of a record that the last read cut moves to the front.
   if (partial_ != 0) std::memmove(buffer, buffer + count_ * kHistoryRecordSize, partial_);
   std::size_t got = partial_;
@@ -61,7 +72,7 @@ std::span<const unsigned char> RecordFileReader::ReadArrived(std::size_t most) {
   }
   count_ = got / kHistoryRecordSize;
   partial_ = got % kHistoryRecordSize;
-  return {buffer_.get(), count_ * kHistoryRecordSize};
+  return {buffer_, count_ * kHistoryRecordSize};
 }
 
 }  // namespace kor

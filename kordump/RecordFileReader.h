@@ -34,18 +34,30 @@ class RecordBytes {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// The record file open at `file`, through the file layer.
+// The record file open at `file`, through the file layer. Given the size that the file's open
+// found, the first read is sized by it rather than by asking again a moment later; every later
+// read asks, so that records appended meanwhile still count and a file cut short still fails.
 class RecordFileBytes final : public RecordBytes {
  public:
   explicit RecordFileBytes(FileHandle file) : file_(file) {}
+  RecordFileBytes(FileHandle file, std::uint64_t sizeAtOpen)
+      : file_(file), sizeAtOpen_(sizeAtOpen), sizeKnown_(true) {}
 
-  std::uint64_t Size() override { return FileSizeOf(file_); }
+  std::uint64_t Size() override {
+    if (sizeKnown_) {
+      sizeKnown_ = false;
+      return sizeAtOpen_;
+    }
+    return FileSizeOf(file_);
+  }
   std::size_t Read(char* buffer, std::size_t size) override {
     return ReadFromFile(file_, buffer, size);
   }
 
  private:
   FileHandle file_;
+  std::uint64_t sizeAtOpen_ = 0;
+  bool sizeKnown_ = false;  // the next Size is the one the open found
 };
 
 // What the record file is: a file with a size, or a stream that ends where its data end.
@@ -56,6 +68,9 @@ class RecordFileReader {
   // Reads `bytes` from their start, at most `capacity` records (at least 1) at a time.
   RecordFileReader(RecordBytes& bytes, RecordSource source,
                    std::size_t capacity = kRecordsPerBlock);
+  // The same, its records read into `room`, lent for the reader's whole life and written
+  // before it is read (as many whole records as it holds; one of its own where not one fits).
+  RecordFileReader(RecordBytes& bytes, RecordSource source, std::span<unsigned char> room);
 
   // Reads the next whole records, at most `most` (at least 1) and at most the capacity, and
   // gives their bytes, valid until the next Read; empty at the end of the file. Each call is
@@ -68,8 +83,9 @@ class RecordFileReader {
 
   RecordBytes& bytes_;
   RecordSource source_;
-  std::size_t capacity_;  // records the buffer holds
-  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t capacity_;                        // records the buffer holds
+  std::unique_ptr<unsigned char[]> ownBuffer_;  // empty while the records stand in lent room
+  unsigned char* buffer_;
   std::uint64_t position_ = 0;  // bytes read so far from a file
   std::size_t count_ = 0;       // records of the last read, at the buffer's start
   std::size_t partial_ = 0;     // a stream's bytes after them: a record begun

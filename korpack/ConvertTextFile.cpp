@@ -1,5 +1,6 @@
 #include "ConvertTextFile.h"
 
+#include <memory>
 #include <span>
 
 #include "ConverterErrors.h"
@@ -11,8 +12,10 @@
 #include "ProgressLine.h"
 #include "RunStopped.h"
 #include "ScopedFile.h"
+#include "ScratchRoom.h"
 #include "StandardOutput.h"
 #include "Structs.h"
+#include "TextLineSplitter.h"
 
 namespace kor {
 
@@ -42,33 +45,51 @@ void WriteRecords(RecordFileWriter& output, std::span<const FileRecord> records)
   if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
 }
 
-}  // namespace
-
-void ConvertTextFile(const std::string& name) {
+// The conversion, its text read into `textRoom` and its records built in `recordRoom`.
+void ConvertInRoom(const std::string& name, std::span<char> textRoom,
+                   std::span<FileRecord> recordRoom) {
   const std::string outputName = WithExtension(BareNameOf(name), ".fxh");
-  ScopedFile input(OpenInputFile(name, FileUse::TextInput));
+  // The input's open gives its version too, which the changed-input check starts from.
+  const OpenedFile openedInput = OpenInput(name, FileUse::TextInput);
+  ScopedFile input(openedInput.Handle);
   // A stop requested before or while the input opened ends the run before its output is
   // created or emptied.
   StopIfRequested();
-  const FileVersion inputAtOpen = FileVersionOf(input.Handle);
-  ScopedFile output(CreateOutputFile(outputName, FileUse::RecordOutput, input.Handle));
+  const OpenedFile openedOutput = CreateOutput(outputName, FileUse::RecordOutput, openedInput);
+  ScopedFile output(openedOutput.Handle);
 
   WriteProgressLine(name, outputName);
 
   RecordFileWriter records;
   records.File = output.Handle;
-  // A pipe or a FIFO is looked at once, here: it takes the records in pieces of whole records.
-  records.PipeLimit = PipeWriteLimit(output.Handle);
+  // A pipe or a FIFO, as the output's open found it: it takes the records in pieces of whole
+  // records.
+  records.PipeLimit = openedOutput.PipeLimit;
   // A failure or a stop finds every record of the lines before that point in the file; the
   // failing line, or the one being read, has left none. A stop is not looked at while records
   // are written, so that where a failure already ends the run, a stop requested meanwhile does
   // not take the place of its report.
-  HistoryTextParser reader(kRecordsPerBlock);
+  HistoryTextParser reader = HistoryTextParserInRoom(textRoom, recordRoom);
   ReadHistoryTextFile(
-      input.Handle, inputAtOpen, reader,
+      input.Handle, openedInput.Version, reader,
       [&records](std::span<const FileRecord> block) { WriteRecords(records, block); });
   input.Close();
   output.Close();
+}
+
+}  // namespace
+
+void ConvertTextFile(const std::string& name) {
+  const auto text = std::make_unique_for_overwrite<char[]>(kTextReadSize);
+  const auto block = std::make_unique_for_overwrite<FileRecord[]>(kRecordsPerBlock);
+  ConvertInRoom(name, {text.get(), kTextReadSize}, {block.get(), kRecordsPerBlock});
+}
+
+void ConvertTextFile(const std::string& name, const ScratchRoom& room) {
+  // Bytes lent as room hold records as well as text: every one is written before it is read.
+  ConvertInRoom(
+      name, {reinterpret_cast<char*>(room.Read.data()), room.Read.size()},
+      {reinterpret_cast<FileRecord*>(room.Write.data()), room.Write.size() / sizeof(FileRecord)});
 }
 
 }  // namespace kor

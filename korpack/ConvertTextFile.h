@@ -13,4 +13,11 @@ namespace kor {
 // ends, or the progress line can be lost.
 void ConvertTextFile(const std::string& name);
 
+struct ScratchRoom;
+
+// korpack's entry for each file: the conversion above, its input read into the room's Read
+// part and its records built in its Write part, lent by the run (ScratchRoom.h), so that a run
+// over many files makes its buffers once.
+void ConvertTextFile(const std::string& name, const ScratchRoom& room);
+
 }  // namespace kor

@@ -53,8 +53,14 @@ bool ConvertStandardLines(TextLineSplitter& reader, RecordBlock& block) {
 
 RecordBlock::RecordBlock(std::size_t capacity)
     // Every record is written before it is read: the room is not cleared first.
-    : Records(std::make_unique_for_overwrite<FileRecord[]>(capacity < 1 ? 1 : capacity)),
+    : OwnRecords(std::make_unique_for_overwrite<FileRecord[]>(capacity < 1 ? 1 : capacity)),
+      Records(OwnRecords.get()),
       Capacity(capacity < 1 ? 1 : capacity) {}
+
+RecordBlock::RecordBlock(std::span<FileRecord> room)
+    : OwnRecords(room.empty() ? std::make_unique_for_overwrite<FileRecord[]>(1) : nullptr),
+      Records(room.empty() ? OwnRecords.get() : room.data()),
+      Capacity(room.empty() ? 1 : room.size()) {}
 
 ConversionStep ConvertHistoryLines(TextLineSplitter& reader, RecordBlock& block) {
   std::string_view raw;

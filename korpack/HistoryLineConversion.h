@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "Structs.h"
 #include "TextLineSplitter.h"
@@ -20,16 +21,20 @@ namespace kor {
 struct RecordBlock {
   // Room for `capacity` (at least 1) records.
   explicit RecordBlock(std::size_t capacity);
+  // The records stand in `room`, lent for the block's whole life; an empty room gives room of
+  // the block's own for one record.
+  explicit RecordBlock(std::span<FileRecord> room);
 
   // Room for Capacity records in the record file's layout, made without a byte written: every
-  // record is written before it is read.
-  const std::unique_ptr<FileRecord[]> Records;
+  // record is written before it is read, so what lent room held before counts for nothing.
+  const std::unique_ptr<FileRecord[]> OwnRecords;  // empty while the records stand in lent room
+  FileRecord* const Records;
   const std::size_t Capacity;
   std::size_t Count = 0;
   std::uint64_t Emptied = 0;  // records taken out of the block before those it holds
 
   // The block's bytes, record after record, for the readers that write them.
-  unsigned char* Data() const { return reinterpret_cast<unsigned char*>(Records.get()); }
+  unsigned char* Data() const { return reinterpret_cast<unsigned char*>(Records); }
 };
 
 // Takes the records out of the block: they were written or handed on.

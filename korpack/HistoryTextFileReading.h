@@ -16,6 +16,13 @@ namespace kor {
 using TakeRecords = std::function<void(std::span<const HistoryRecord>)>;
 using TakeFileRecords = std::function<void(std::span<const FileRecord>)>;
 
+// A reader whose bytes stand in `textRoom` and whose blocks in `recordRoom`, both lent by the
+// caller for the reader's whole life and both written before they are read: what they held
+// before counts for nothing, so that one run's conversions can take turns in the same room.
+// A room too small for the reader's least (2 bytes, 1 record) is replaced by its own.
+HistoryTextParser HistoryTextParserInRoom(std::span<char> textRoom,
+                                          std::span<FileRecord> recordRoom);
+
 // Reads `input` into `reader` until the end of the data or a Ctrl-Z and hands every block of
 // records to `take` as soon as it is converted: the records of one read are all taken before
 // the input is read again, since a read of a pipe or a terminal may wait. A stop is looked at

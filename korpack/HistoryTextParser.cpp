@@ -14,6 +14,8 @@ namespace kor {
 
 struct HistoryTextParser::State {
   explicit State(std::size_t blockRecords) : Block(blockRecords) {}
+  State(std::span<char> textRoom, std::span<FileRecord> recordRoom)
+      : Reader(textRoom), Block(recordRoom) {}
 
   TextLineSplitter Reader;
   RecordBlock Block;
@@ -44,6 +46,7 @@ void TakePiece(HistoryTextParser::State& state) {
 
 HistoryTextParser::HistoryTextParser(std::size_t blockRecords)
     : state_(std::make_unique<State>(blockRecords)) {}
+HistoryTextParser::HistoryTextParser(std::unique_ptr<State> state) : state_(std::move(state)) {}
 HistoryTextParser::~HistoryTextParser() = default;
 HistoryTextParser::HistoryTextParser(HistoryTextParser&&) noexcept = default;
 HistoryTextParser& HistoryTextParser::operator=(HistoryTextParser&&) noexcept = default;
@@ -53,7 +56,7 @@ namespace {
 // True while bytes handed over by Feed are not all read: some wait in pieces, or the reader
 // reads from a piece and has not taken all of it yet.
 bool FedBytesUnread(const HistoryTextParser::State& state) {
-  return state.First != state.Pieces.size() || state.Reader.Data != state.Reader.Buffer.get();
+  return state.First != state.Pieces.size() || state.Reader.Data != state.Reader.Buffer;
 }
 
 void RefuseAfterFinish(const HistoryTextParser::State& state, const char* call) {
@@ -168,7 +171,7 @@ std::span<const FileRecord> HistoryTextParser::NextFileRecords() {
     // The records of the lines before the failing one are handed back first.
     if (block.Count == 0) throw;
   }
-  return {block.Records.get(), block.Count};
+  return {block.Records, block.Count};
 }
 
 bool HistoryTextParser::EndSeen() const { return state_->EndSeen; }
@@ -177,6 +180,11 @@ bool HistoryTextParser::Ended() const { return state_->Ended; }
 
 std::uint64_t HistoryTextParser::RecordsRead() const {
   return state_->Block.Emptied + state_->Block.Count;
+}
+
+HistoryTextParser HistoryTextParserInRoom(std::span<char> textRoom,
+                                          std::span<FileRecord> recordRoom) {
+  return HistoryTextParser(std::make_unique<HistoryTextParser::State>(textRoom, recordRoom));
 }
 
 std::vector<HistoryRecord> ReadHistoryText(std::string_view text) {

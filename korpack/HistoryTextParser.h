@@ -92,6 +92,11 @@ class HistoryTextParser {
   struct State;
 
  private:
+  // A reader whose buffers are lent by korpack's conversion (HistoryTextFileReading.h).
+  friend HistoryTextParser HistoryTextParserInRoom(std::span<char> textRoom,
+                                                   std::span<FileRecord> recordRoom);
+  explicit HistoryTextParser(std::unique_ptr<State> state);
+
   std::unique_ptr<State> state_;
 };
 

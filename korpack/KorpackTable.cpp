@@ -1,6 +1,8 @@
 #include "KorpackTable.h"
 
 #include "ConvertTextFile.h"
+#include "Structs.h"
+#include "TextLineSplitter.h"
 
 namespace kor {
 
@@ -30,7 +32,10 @@ constexpr char kVersion[] = "Version 1.0.0 18/08/2009";
 }  // namespace
 
 const ConverterTable& KorpackTable() {
-  static const ConverterTable table{".asc", false, kUsage, kHelp, kVersion, ConvertTextFile};
+  // The room: one read of text, and one block of records.
+  static const ConverterTable table{
+      ".asc",   false,           kUsage,        kHelp,
+      kVersion, ConvertTextFile, kTextReadSize, kRecordsPerBlock * kHistoryRecordSize};
   return table;
 }
 

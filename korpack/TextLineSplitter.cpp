@@ -38,11 +38,20 @@ TextLineStep TakeLastLine(TextLineSplitter& reader, std::string_view& raw) {
 TextLineSplitter::TextLineSplitter(std::size_t capacity)
     : Capacity(capacity < 2 ? 2 : capacity),
       // Every byte is stored before it is looked at: no need to clear the buffer first.
-      Buffer(std::make_unique_for_overwrite<char[]>(Capacity)),
-      Data(Buffer.get()) {}
+      OwnBuffer(std::make_unique_for_overwrite<char[]>(Capacity)),
+      Buffer(OwnBuffer.get()),
+      Data(Buffer) {}
+
+TextLineSplitter::TextLineSplitter(std::span<char> room)
+    : Capacity(room.size() < 2 ? 2 : room.size()),
+      // Every byte is stored before it is looked at, so what the room held before counts for
+      // nothing.
+      OwnBuffer(room.size() < 2 ? std::make_unique_for_overwrite<char[]>(Capacity) : nullptr),
+      Buffer(room.size() < 2 ? OwnBuffer.get() : room.data()),
+      Data(Buffer) {}
 
 std::span<char> TextRoom(TextLineSplitter& reader) {
-  char* const data = reader.Buffer.get();
+  char* const data = reader.Buffer;
   if (reader.Begin == 0 && reader.End == reader.Capacity) {
     // No line end among a full buffer: a line longer than the buffer moves to Pending.
     reader.Pending.append(data, reader.End);
@@ -93,7 +102,7 @@ TextLineStep ReadRawLine(TextLineSplitter& reader, std::string_view& raw) {
 }
 
 bool BorrowText(TextLineSplitter& reader, std::string_view bytes) {
-  if (reader.Begin != reader.End || reader.DataEnded || reader.Data != reader.Buffer.get()) {
+  if (reader.Begin != reader.End || reader.DataEnded || reader.Data != reader.Buffer) {
     return false;
   }
   reader.Data = bytes.data();
@@ -103,12 +112,12 @@ bool BorrowText(TextLineSplitter& reader, std::string_view bytes) {
 }
 
 void ReturnBorrowedText(TextLineSplitter& reader) {
-  if (reader.Data == reader.Buffer.get()) return;
+  if (reader.Data == reader.Buffer) return;
   const std::string_view rest(reader.Data + reader.Begin, reader.End - reader.Begin);
-  reader.Data = reader.Buffer.get();
+  reader.Data = reader.Buffer;
   reader.Begin = 0;
   if (rest.size() <= reader.Capacity) {
-    if (!rest.empty()) std::memcpy(reader.Buffer.get(), rest.data(), rest.size());
+    if (!rest.empty()) std::memcpy(reader.Buffer, rest.data(), rest.size());
     reader.End = rest.size();
   } else {
     // Longer than the buffer: a line not yet ended, as TextRoom moves one.

@@ -25,9 +25,13 @@ inline constexpr std::size_t kTextReadSize = 256 << 10;
 struct TextLineSplitter {
   // Holds at most `capacity` bytes at a time (2 where fewer are asked for).
   explicit TextLineSplitter(std::size_t capacity = kTextReadSize);
+  // Holds its bytes in `room`, lent by its user for the reader's whole life, with nothing of
+  // its bytes relied on; where `room` holds fewer than 2 bytes, in a buffer of its own.
+  explicit TextLineSplitter(std::span<char> room);
 
   const std::size_t Capacity;
-  std::unique_ptr<char[]> Buffer;
+  std::unique_ptr<char[]> OwnBuffer;  // empty while the bytes stand in lent room
+  char* const Buffer;
   // Where the bytes stand: Buffer, or while the reader borrows them (BorrowText), its user's.
   const char* Data;
   std::size_t Begin = 0;       // first byte not yet taken

@@ -1,5 +1,7 @@
 #include "RunConverter.h"
 
+#include <cstddef>
+#include <memory>
 #include <new>
 
 #include "ArgumentRule.h"
@@ -57,8 +59,13 @@ int RunSteps(const ConverterTable& table) {
     WriteStandardOutput(fileSpecification);
     return 0;
   }
+  // The room every conversion of the run takes in turn, made once: nothing of one file's
+  // conversion is carried into the next, so only the making of buffers is spared.
+  const auto readRoom = std::make_unique_for_overwrite<std::byte[]>(table.ReadRoom);
+  const auto writeRoom = std::make_unique_for_overwrite<std::byte[]>(table.WriteRoom);
+  const ScratchRoom room{{readRoom.get(), table.ReadRoom}, {writeRoom.get(), table.WriteRoom}};
   do {
-    table.ConvertFile(directoryPart + name);
+    table.ConvertFile(directoryPart + name, room);
   } while (FindNextEntry(*search, name));
   return 0;
 }

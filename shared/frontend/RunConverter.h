@@ -1,8 +1,11 @@
 // The command-line front end that both programs run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "ScratchRoom.h"
 
 namespace kor {
 
@@ -13,8 +16,12 @@ struct ConverterTable {
   std::string_view UsageText;         // written without a line end
   std::string_view HelpText;          // every line ending in CR LF
   std::string_view VersionText;       // written with CR LF after it
-  // The per-file conversion, called with the name of each matching entry.
-  void (*ConvertFile)(const std::string& name);
+  // The per-file conversion, called with the name of each matching entry and the room the run
+  // lends to every conversion in turn.
+  void (*ConvertFile)(const std::string& name, const ScratchRoom& room);
+  // The bytes of that room: what one conversion reads into, and what it builds its output in.
+  std::size_t ReadRoom;
+  std::size_t WriteRoom;
 };
 
 // Called first by each program's entry: watches for running out of memory, starts the process,

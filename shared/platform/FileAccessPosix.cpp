@@ -4,10 +4,13 @@
 // output that standard output writes to, is found by comparing the open files by device and
 // inode before anything is emptied or written.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
 
 #include "ConverterErrors.h"
 #include "ErrorCodesPosix.h"
@@ -43,6 +46,62 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+FileVersion VersionOf(const struct stat& status) {
+  FileVersion version;
+  version.Regular = S_ISREG(status.st_mode);
+  version.Size = static_cast<std::uint64_t>(status.st_size);
+  version.ModifiedSeconds = status.st_mtim.tv_sec;
+  version.ModifiedNanoseconds = status.st_mtim.tv_nsec;
+  version.ChangedSeconds = status.st_ctim.tv_sec;
+  version.ChangedNanoseconds = status.st_ctim.tv_nsec;
+  return version;
+}
+
+// The process's file mode creation mask, as the system states it for the process; null where
+// it cannot be read. Read only to tell a file just made from one found.
+std::optional<mode_t> CreationMask() {
+  const int fd = OpenRetrying("/proc/self/status", O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  char text[4096];
+  std::size_t size = 0;
+  for (;;) {
+    const ssize_t got = read(fd, text + size, sizeof text - 1 - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    size += static_cast<std::size_t>(got);
+    if (size == sizeof text - 1) break;
+  }
+  close(fd);
+  const std::string_view status(text, size);
+  const std::size_t at = status.find("\nUmask:");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t position = at + 7;
+  while (position < size && (text[position] == '\t' || text[position] == ' ')) ++position;
+  mode_t mask = 0;
+  bool digits = false;
+  for (; position < size && text[position] >= '0' && text[position] <= '7'; ++position) {
+    mask = static_cast<mode_t>(mask * 8 + static_cast<mode_t>(text[position] - '0'));
+    digits = true;
+  }
+  if (!digits) return std::nullopt;
+  return mask;
+}
+
+// True when the regular file without write permission that the output's open gave can only
+// be the one that open made: an empty file whose permissions are those a new file gets
+// (0666 less the creation mask), where that mask leaves a new file no write permission either.
+// A file found with content, or one whose permissions a new file would not get, was there
+// before. Asked only of an output nobody may write, so that the usual open costs nothing more.
+bool MadeByThisOpen(const struct stat& output) {
+  if (output.st_size != 0) return false;
+  const std::optional<mode_t> mask = CreationMask();
+  // Where the mask cannot be read, the file counts as found: a refusal costs less than an
+  // overwritten file.
+  if (!mask) return false;
+  const mode_t madeMode = 0666 & ~*mask;
+  return (madeMode & 0222) == 0 && (output.st_mode & 07777) == madeMode;
+}
+
 // True when standard output is open for writing to the file `file` stands for: a regular file, a
 // FIFO or a block device, whose data a write there would change. Two opens of one character device
 // (a terminal, /dev/null) are streams of their own each way: what goes out does not come back.
@@ -60,9 +119,11 @@ bool StandardOutputWritesTo(const struct stat& file) {
 
 }  // namespace
 
-FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
+OpenedFile OpenInput(const std::string& name, FileUse /*use*/) {
   const int fd = OpenRetrying(name.c_str(), O_RDONLY);
   if (fd < 0) RaiseErrno(errno);
+  // The one look at the input before its end: the checks below, the output's same-file check
+  // and the version that the changed-input check starts from.
   const struct stat input = StatusOf(fd);
   if (S_ISDIR(input.st_mode)) {
     close(fd);
@@ -73,32 +134,38 @@ FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
     close(fd);
     RaiseInOutError(InOutCode::kSharingViolation);
   }
-  return fd;
+  OpenedFile opened;
+  opened.Handle = fd;
+  opened.Version = VersionOf(input);
+  opened.Device = static_cast<std::uint64_t>(input.st_dev);
+  opened.Number = static_cast<std::uint64_t>(input.st_ino);
+  return opened;
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+FileHandle OpenInputFile(const std::string& name, FileUse use) {
+  return OpenInput(name, use).Handle;
+}
+
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input) {
   const int access = use == FileUse::RecordOutput ? O_RDWR : O_WRONLY;
-  // A new file first; an existing one is opened without emptying it, so that the checks
-  // below come before anything in it changes.
-  int fd = OpenRetrying(name.c_str(), access | O_CREAT | O_EXCL, 0666);
-  bool existed = false;
-  if (fd < 0 && errno == EEXIST) {
-    fd = OpenRetrying(name.c_str(), access);
-    existed = fd >= 0;
-    // A link to a file that does not exist yet: the file is made where the link leads.
-    if (fd < 0 && errno == ENOENT) fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
-  }
+  // One open, without emptying: a new file is made (also where a link leads to a file that does
+  // not exist yet), an existing one is opened as it stands, so that the checks below come
+  // before anything in it changes.
+  const int fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
   if (fd < 0) RaiseErrno(errno);
+  // The one look at the output: every check below and its kind.
   const struct stat output = StatusOf(fd);
   // An existing file that nobody may write is refused whoever runs the program: root's rights
   // would otherwise overwrite it.
-  if (existed && S_ISREG(output.st_mode) && (output.st_mode & 0222) == 0) {
+  if (S_ISREG(output.st_mode) && (output.st_mode & 0222) == 0 && !MadeByThisOpen(output)) {
     close(fd);
     RaiseInOutError(InOutCode::kAccessDenied);
   }
   // The output must be neither the input nor the file that standard output writes to.
-  const bool same = (input != kNoFile && SameFile(output, StatusOf(Descriptor(input)))) ||
-                    StandardOutputWritesTo(output);
+  const bool same =
+      (input.Handle != kNoFile && static_cast<std::uint64_t>(output.st_dev) == input.Device &&
+       static_cast<std::uint64_t>(output.st_ino) == input.Number) ||
+      StandardOutputWritesTo(output);
   if (same) {
     close(fd);
     RaiseInOutError(InOutCode::kSharingViolation);
@@ -111,7 +178,23 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
       RaiseErrno(error);
     }
   }
-  return fd;
+  OpenedFile opened;
+  opened.Handle = fd;
+  opened.Device = static_cast<std::uint64_t>(output.st_dev);
+  opened.Number = static_cast<std::uint64_t>(output.st_ino);
+  opened.PipeLimit = S_ISFIFO(output.st_mode) ? PIPE_BUF : 0;
+  return opened;
+}
+
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+  OpenedFile opened;
+  if (input != kNoFile) {
+    const struct stat status = StatusOf(Descriptor(input));
+    opened.Handle = input;
+    opened.Device = static_cast<std::uint64_t>(status.st_dev);
+    opened.Number = static_cast<std::uint64_t>(status.st_ino);
+  }
+  return CreateOutput(name, use, opened).Handle;
 }
 
 std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
@@ -144,14 +227,7 @@ std::size_t PipeWriteLimit(FileHandle file) { return PipeWriteLimitOf(Descriptor
 FileVersion FileVersionOf(FileHandle file) {
   struct stat status {};
   if (fstat(Descriptor(file), &status) != 0) RaiseErrno(errno);
-  FileVersion version;
-  version.Regular = S_ISREG(status.st_mode);
-  version.Size = static_cast<std::uint64_t>(status.st_size);
-  version.ModifiedSeconds = status.st_mtim.tv_sec;
-  version.ModifiedNanoseconds = status.st_mtim.tv_nsec;
-  version.ChangedSeconds = status.st_ctim.tv_sec;
-  version.ChangedNanoseconds = status.st_ctim.tv_nsec;
-  return version;
+  return VersionOf(status);
 }
 
 void CutFileTo(FileHandle file, std::uint64_t size) {

@@ -170,6 +170,27 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   return FileHandleOf(file);
 }
 
+OpenedFile OpenInput(const std::string& name, FileUse use) {
+  OpenedFile opened;
+  opened.Handle = OpenInputFile(name, use);
+  try {
+    opened.Version = FileVersionOf(opened.Handle);
+  } catch (...) {
+    AbandonFile(opened.Handle);
+    throw;
+  }
+  return opened;
+}
+
+// The sharing modes and the name's comparison with the open input decide here, as for
+// CreateOutputFile; the handle itself is what the checks compare.
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input) {
+  OpenedFile opened;
+  opened.Handle = CreateOutputFile(name, use, input.Handle);
+  opened.PipeLimit = PipeWriteLimit(opened.Handle);
+  return opened;
+}
+
 std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
   DWORD got = 0;
   const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));

@@ -142,6 +142,19 @@ enum class FileUse {
   TextOutput,    // kordump's history text file: write; others may read
 };
 
+// What tells whether a file has changed: its size and the times of its last modification and
+// of its last change. Only regular files have one; a pipe or a terminal is a stream.
+struct FileVersion {
+  bool Regular = false;
+  std::uint64_t Size = 0;
+  std::int64_t ModifiedSeconds = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+  std::int64_t ChangedSeconds = 0;
+  std::int64_t ChangedNanoseconds = 0;
+
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
 // Opens an existing file for reading. A directory fails with code 5. A file that standard
 // output writes to fails with code 32, and standard output is given up so that nothing more
 // reaches the file.
@@ -151,6 +164,30 @@ FileHandle OpenInputFile(const std::string& name, FileUse use);
 // `input` itself, or to a file that standard output writes to, fails with code 32 and leaves
 // the input and an existing file untouched (standard output given up as above).
 FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input);
+
+// An open file with what its open found out about it, so that a conversion need not ask the
+// system again for each of the checks that use it.
+struct OpenedFile {
+  FileHandle Handle = kNoFile;
+  // An input's version as its open found it (FileVersionOf); the changed-input check compares
+  // the version at the input's end with it.
+  FileVersion Version;
+  // Which file it is, where the system tells it with the version (the device and the file's
+  // number there); 0 and 0 where it does not. The output's same-file check compares it.
+  std::uint64_t Device = 0;
+  std::uint64_t Number = 0;
+  // An output's PipeWriteLimit.
+  std::size_t PipeLimit = 0;
+};
+
+// OpenInputFile, with the input's version at its open: one look at the file serves the checks
+// of the open and the version the changed-input check starts from.
+OpenedFile OpenInput(const std::string& name, FileUse use);
+
+// CreateOutputFile against the open `input` as OpenInput found it, with the output's
+// PipeWriteLimit: one open and one look at the new file decide whether it is the input, a
+// file that standard output writes to, an existing file nobody may write, or new.
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input);
 
 // Reads up to `size` bytes; 0 at the end of the file. A read that a stop request cuts short
 // raises RunStopped.
@@ -176,18 +213,6 @@ WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size);
 // block of any size. Asked once for each file opened, not for each write.
 std::size_t PipeWriteLimit(FileHandle file);
 
-// What tells whether a file has changed: its size and the times of its last modification and
-// of its last change. Only regular files have one; a pipe or a terminal is a stream.
-struct FileVersion {
-  bool Regular = false;
-  std::uint64_t Size = 0;
-  std::int64_t ModifiedSeconds = 0;
-  std::int64_t ModifiedNanoseconds = 0;
-  std::int64_t ChangedSeconds = 0;
-  std::int64_t ChangedNanoseconds = 0;
-
-  friend bool operator==(const FileVersion&, const FileVersion&) = default;
-};
 FileVersion FileVersionOf(FileHandle file);
 
 // Cuts the file back to `size` bytes.

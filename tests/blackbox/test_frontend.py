@@ -268,3 +268,38 @@ class FailureReport(BlackBoxCase):
                 finally:
                     os.close(writer)
                 self.assertReport(result, program, "EInOutError", "I/O error %d." % code)
+
+
+class OneRunOverManyFiles(BlackBoxCase):
+    """A run lends the same buffers to each conversion in turn: a short file converted after a
+    long one in the same run gives exactly what it gives in a run of its own."""
+
+    def test_a_short_file_after_a_long_one_converts_as_on_its_own(self):
+        long_text = b"".join(b"18/08/2009 14:%02d:%02d %d %d\r\n" % (i // 60 % 60, i % 60, 10000000 + i, 99)
+                             for i in range(30000))
+        # The short file's last line has no line end, and its bytes are fewer than what the long
+        # file left in every buffer.
+        short_text = LINE + b"19/08/2009 01:02:03 1 2"
+        long_records = struct.pack("<4i", 20090818, 1, 2, 3) * 20000
+        short_records = RECORD + b"\x01\x02\x03"  # a record, then a cut-off one that is ignored
+        cases = [
+            ("korpack", [], {"a.asc": long_text, "b.asc": short_text}, "b.fxh"),
+            ("kordump", [], {"a.fxh": long_records, "b.fxh": short_records}, "b.asc"),
+            ("kordump", ["-p"], {"a.fxh": long_records, "b.fxh": short_records}, "b.asc"),
+        ]
+        for program, options, files, short_output in cases:
+            with self.subTest(program=program, options=options):
+                short_input = short_output[:-4] + (".asc" if program == "korpack" else ".fxh")
+                for leftover in os.listdir(self.dir):
+                    os.remove(self.path(leftover))
+                self.write(short_input, files[short_input])
+                alone = self.run_program(program, *options, short_input)
+                self.assertEqual((alone.code, alone.stderr), (0, b""))
+                alone_output = self.read(short_output)
+                for name, data in files.items():
+                    self.write(name, data)
+                together = self.run_program(program, *options, "*")
+                self.assertEqual((together.code, together.stderr), (0, b""))
+                self.assertEqual(self.read(short_output), alone_output)
+                # What the short file's conversion wrote to standard output comes last, the same.
+                self.assertTrue(together.stdout.endswith(alone.stdout))
