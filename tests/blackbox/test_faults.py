@@ -124,6 +124,29 @@ class RefusedOutput(BlackBoxCase):
                     self.assertReport(result, program, "EInOutError", "File access denied.")
                     self.assertEqual(self.read(output), b"old")
 
+    def test_a_new_output_under_a_mask_without_write_rights_is_written(self):
+        # The output made by the run itself has no write rights under such a mask, as a
+        # read-only file has; it is still the run's own new file, and converts.
+        self.requirePlatform("posix", "the creation mask is a POSIX process's")
+        for program, name, content, output, expected in (
+                ("korpack", "t.asc", LINE + b"\r\n", "t.fxh", RECORD),
+                ("kordump", "u.fxh", RECORD, "u.asc", LINE + b"\r\n")):
+            for as_nobody in (False, True):
+                with self.subTest(program=program, as_nobody=as_nobody):
+                    if as_nobody:
+                        self.requireNobody()
+                    self.write(name, content, mode=0o644)
+                    if self.exists(output):
+                        os.remove(self.path(output))
+                    previous = os.umask(0o222)
+                    try:
+                        result = self.run_program(program, name, as_nobody=as_nobody)
+                    finally:
+                        os.umask(previous)
+                    self.assertOutcome(result, 0, progress(name, output))
+                    self.assertEqual(self.read(output), expected)
+                    self.assertEqual(os.stat(self.path(output)).st_mode & 0o777, 0o444)
+
     def test_read_only_working_directory(self):
         self.requireNobody()
         os.mkdir(self.path("ro"))
