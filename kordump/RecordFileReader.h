@@ -34,18 +34,20 @@ class RecordBytes {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// The record file open at `file`, through the file layer.
+// The record file open at `file`, through the file layer; `stop` is handed to every read.
 class RecordFileBytes final : public RecordBytes {
  public:
-  explicit RecordFileBytes(FileHandle file) : file_(file) {}
+  explicit RecordFileBytes(FileHandle file, StopCheck* stop = nullptr)
+      : file_(file), stop_(stop) {}
 
   std::uint64_t Size() override { return FileSizeOf(file_); }
   std::size_t Read(char* buffer, std::size_t size) override {
-    return ReadFromFile(file_, buffer, size);
+    return ReadFromFile(file_, buffer, size, stop_);
   }
 
  private:
   FileHandle file_;
+  StopCheck* stop_;
 };
 
 // What the record file is: a file with a size, or a stream that ends where its data end.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "HistoryRecordBytes.h"
+#include "Platform.h"
 
 namespace kor::python {
 
@@ -19,6 +20,9 @@ PyObject* recordDtype = nullptr;
 // The first room a store takes, and how it grows: by half again, so that a large result is
 // reached in few steps.
 constexpr std::size_t kFirstRoom = std::size_t{64} * 1024;
+
+// From this size on a store is advised into large pages, as numpy advises its arrays.
+constexpr std::size_t kLargePageAdviceFrom = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
 
@@ -44,6 +48,9 @@ void RecordStore::Reserve(std::size_t byteCount) {
   if (moved == nullptr) throw std::bad_alloc();
   bytes_ = static_cast<unsigned char*>(moved);
   capacity_ = capacity;
+  // A large store gets the advice numpy gives its own large arrays: its pages, about to be
+  // filled, in large pages where the system offers them.
+  if (capacity_ >= kLargePageAdviceFrom) AdviseLargePages(bytes_, capacity_);
 }
 
 void RecordStore::Append(std::span<const HistoryRecord> records) {
@@ -98,6 +105,14 @@ RecordArrayView::RecordArrayView(const py::handle& records) {
   data_ = static_cast<const unsigned char*>(buffer_.ptr);
   stride_ = static_cast<std::ptrdiff_t>(buffer_.strides[0]);
   size_ = static_cast<std::size_t>(buffer_.shape[0]);
+}
+
+MemoryRange RecordArrayView::Memory() const {
+  if (size_ == 0) return {};
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(size_ - 1) * stride_;
+  const unsigned char* lowest = data_ + std::min<std::ptrdiff_t>(0, last);
+  const auto span = static_cast<std::size_t>(last < 0 ? -last : last);
+  return {lowest, span + kHistoryRecordSize};
 }
 
 }  // namespace kor::python

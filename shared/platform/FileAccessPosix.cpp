@@ -20,12 +20,12 @@ namespace {
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
-// Opening a FIFO waits for its other end; a stop request meanwhile ends the wait.
-int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
+// Opening a FIFO waits for its other end; a stop meanwhile ends the wait.
+int OpenRetrying(const char* name, int flags, StopCheck* stop, mode_t mode = 0) {
   for (;;) {
     const int fd = open(name, flags | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
-    StopIfRequested();
+    StopIfRequested(stop);
   }
 }
 
@@ -60,8 +60,8 @@ bool StandardOutputWritesTo(const struct stat& file) {
 
 }  // namespace
 
-FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
-  const int fd = OpenRetrying(name.c_str(), O_RDONLY);
+FileHandle OpenInputFile(const std::string& name, FileUse /*use*/, StopCheck* stop) {
+  const int fd = OpenRetrying(name.c_str(), O_RDONLY, stop);
   if (fd < 0) RaiseErrno(errno);
   const struct stat input = StatusOf(fd);
   if (S_ISDIR(input.st_mode)) {
@@ -76,17 +76,18 @@ FileHandle OpenInputFile(const std::string& name, FileUse /*use*/) {
   return fd;
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
+                            StopCheck* stop, MemoryRange source) {
   const int access = use == FileUse::RecordOutput ? O_RDWR : O_WRONLY;
   // A new file first; an existing one is opened without emptying it, so that the checks
   // below come before anything in it changes.
-  int fd = OpenRetrying(name.c_str(), access | O_CREAT | O_EXCL, 0666);
+  int fd = OpenRetrying(name.c_str(), access | O_CREAT | O_EXCL, stop, 0666);
   bool existed = false;
   if (fd < 0 && errno == EEXIST) {
-    fd = OpenRetrying(name.c_str(), access);
+    fd = OpenRetrying(name.c_str(), access, stop);
     existed = fd >= 0;
     // A link to a file that does not exist yet: the file is made where the link leads.
-    if (fd < 0 && errno == ENOENT) fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
+    if (fd < 0 && errno == ENOENT) fd = OpenRetrying(name.c_str(), access | O_CREAT, stop, 0666);
   }
   if (fd < 0) RaiseErrno(errno);
   const struct stat output = StatusOf(fd);
@@ -96,9 +97,11 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
     close(fd);
     RaiseInOutError(InOutCode::kAccessDenied);
   }
-  // The output must be neither the input nor the file that standard output writes to.
+  // The output must be neither the input, nor the file that standard output writes to, nor
+  // the file that the memory written from maps: emptying that one would take the data away.
   const bool same = (input != kNoFile && SameFile(output, StatusOf(Descriptor(input)))) ||
-                    StandardOutputWritesTo(output);
+                    StandardOutputWritesTo(output) ||
+                    (source.Size != 0 && existed && MemoryMapsFile(source, fd));
   if (same) {
     close(fd);
     RaiseInOutError(InOutCode::kSharingViolation);
@@ -114,13 +117,13 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   return fd;
 }
 
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size, StopCheck* stop) {
   for (;;) {
     const ssize_t got = read(Descriptor(file), buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) {
       // A read that waits for a pipe or a terminal returns to the conversion on a stop.
-      StopIfRequested();
+      StopIfRequested(stop);
       continue;
     }
     // Reading from a pipe whose writer is gone is the end of the input.
@@ -135,8 +138,8 @@ std::uint64_t FileSizeOf(FileHandle file) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
-  return WriteAllToDescriptor(Descriptor(file), data, size);
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size, StopCheck* stop) {
+  return WriteAllToDescriptor(Descriptor(file), data, size, stop);
 }
 
 std::size_t PipeWriteLimit(FileHandle file) { return PipeWriteLimitOf(Descriptor(file)); }

@@ -123,7 +123,7 @@ HANDLE StandardOutputFile() {
 
 }  // namespace
 
-FileHandle OpenInputFile(const std::string& name, FileUse use) {
+FileHandle OpenInputFile(const std::string& name, FileUse use, StopCheck* /*stop*/) {
   const FileAccess access = AccessFor(use);
   // A directory cannot be opened this way; the system refuses it with code 5.
   const HANDLE file = CreateFileA(name.c_str(), access.Access, access.Sharing, nullptr,
@@ -142,7 +142,10 @@ FileHandle OpenInputFile(const std::string& name, FileUse use) {
   return FileHandleOf(file);
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+// An open does not wait on Windows, so it has no stop to look at. A file that `source` maps
+// cannot be emptied: CREATE_ALWAYS then fails by itself (MappedFilesWin32.cpp).
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
+                            StopCheck* /*stop*/, MemoryRange /*source*/) {
   // korpack's input refuses others write access, so creating over it fails with the sharing
   // violation by itself. kordump's input lets others write, and creating over it would empty
   // it: the name is compared with the open input first, and the same file fails the same way.
@@ -165,7 +168,7 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   return FileHandleOf(file);
 }
 
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size, StopCheck* stop) {
   DWORD got = 0;
   const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
   if (ReadFile(HandleOf(file), buffer, wanted, &got, nullptr) == FALSE) {
@@ -173,7 +176,7 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
     // A read cancelled by a stop request returns to the conversion.
-    StopIfRequested();
+    StopIfRequested(stop);
     RaiseInOutError(static_cast<int>(error));
   }
   return got;
@@ -185,7 +188,10 @@ std::uint64_t FileSizeOf(FileHandle file) {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+// A write that waits is cancelled by the program's own stop handler only
+// (StopRequestsWin32.cpp); the caller's check is looked at between blocks.
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size,
+                         StopCheck* /*stop*/) {
   return WriteAllToHandle(HandleOf(file), data, size, ShortWrite::IsDiskFull);
 }
 

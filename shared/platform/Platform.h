@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RunStopped.h"
+#include "StopCheck.h"
 
 namespace kor {
 
@@ -87,10 +88,28 @@ inline void StopIfRequested() {
   if (StopRequested()) throw RunStopped{};
 }
 
+// The same looks at the caller's own check where one is handed down (StopCheck.h), at the
+// program's stop requests where `stop` is null.
+inline bool StopRequested(StopCheck* stop) { return stop != nullptr ? stop->Requested() : StopRequested(); }
+inline void StopIfRequested(StopCheck* stop) {
+  if (stop != nullptr) {
+    (*stop)();
+  } else {
+    StopIfRequested();
+  }
+}
+
 // Ends the process as the stop request ends a program: on POSIX systems the signal's default
 // action (exit status 128 + its number as a shell shows it), on Windows the exit code of a
 // process ended by Ctrl-C.
 [[noreturn]] void EndStoppedProcess();
+
+// --- Memory ----------------------------------------------------------------------------------
+
+// Advises the system that `size` bytes from `start`, memory of the caller's that is about to be
+// filled, are best kept in large pages (fewer page faults and translation misses for a large
+// result). Only advice: memory that cannot take it stays as it is.
+void AdviseLargePages(void* start, std::size_t size) noexcept;
 
 // --- Names and the directory search ----------------------------------------------------------
 
@@ -142,19 +161,38 @@ enum class FileUse {
   TextOutput,    // kordump's history text file: write; others may read
 };
 
+// In the functions below, `stop` is the caller's stop check (StopCheck.h); null looks at the
+// program's stop requests. An open, read or write that waits (a FIFO, a pipe, a terminal) and
+// is interrupted by a signal asks it, and stops when it says so; otherwise it waits on.
+
 // Opens an existing file for reading. A directory fails with code 5. A file that standard
 // output writes to fails with code 32, and standard output is given up so that nothing more
-// reaches the file.
-FileHandle OpenInputFile(const std::string& name, FileUse use);
+// reaches the file. An open that a stop cuts short raises RunStopped.
+FileHandle OpenInputFile(const std::string& name, FileUse use, StopCheck* stop = nullptr);
+
+// Memory a caller writes from: an output file that any byte of it maps is refused as the input
+// itself is.
+struct MemoryRange {
+  const void* Start = nullptr;
+  std::size_t Size = 0;
+};
+
+// True when a page of `memory` is a mapping of the file open at `file` (through any of its
+// names). Where the system does not say which file backs a range (or refuses itself to empty a
+// mapped file, as Windows does), false.
+bool MemoryMapsFile(MemoryRange memory, FileHandle file);
 
 // Creates the output file, or empties an existing one. When the name leads to the open
-// `input` itself, or to a file that standard output writes to, fails with code 32 and leaves
-// the input and an existing file untouched (standard output given up as above).
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input);
+// `input` itself, to a file that standard output writes to, or to a file that `source` maps,
+// fails with code 32 and leaves the input and an existing file untouched (standard output
+// given up as above). An open that a stop cuts short raises RunStopped.
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
+                            StopCheck* stop = nullptr, MemoryRange source = {});
 
-// Reads up to `size` bytes; 0 at the end of the file. A read that a stop request cuts short
-// raises RunStopped.
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size);
+// Reads up to `size` bytes; 0 at the end of the file. A read that a stop cuts short raises
+// RunStopped.
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size,
+                         StopCheck* stop = nullptr);
 
 // The file's current size in bytes.
 std::uint64_t FileSizeOf(FileHandle file);
@@ -168,7 +206,8 @@ struct WriteOutcome {
   std::size_t Stored = 0;
   int Code = 0;
 };
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size);
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size,
+                         StopCheck* stop = nullptr);
 
 // The most bytes that one write to `file` delivers whole or not at all, where `file` is a pipe
 // or a FIFO: what is written to it in pieces of at most that size, each ending with a unit,
