@@ -178,8 +178,7 @@ std::uint64_t FileSizeOf(FileHandle file) {
   return memoryFile.Bytes.size();
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size,
-                         StopCheck* /*stop*/) {
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size, StopCheck* /*stop*/) {
   MemoryPlatform& platform = P();
   FUZZ_CHECK(file == kOutputHandle);
   MemoryFile& output = FileOf(file);

@@ -37,8 +37,7 @@ class RecordBytes {
 // The record file open at `file`, through the file layer; `stop` is handed to every read.
 class RecordFileBytes final : public RecordBytes {
  public:
-  explicit RecordFileBytes(FileHandle file, StopCheck* stop = nullptr)
-      : file_(file), stop_(stop) {}
+  explicit RecordFileBytes(FileHandle file, StopCheck* stop = nullptr) : file_(file), stop_(stop) {}
 
   std::uint64_t Size() override { return FileSizeOf(file_); }
   std::size_t Read(char* buffer, std::size_t size) override {

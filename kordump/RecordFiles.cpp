@@ -73,8 +73,7 @@ struct RecordFileWriter::State {
         File(CreateOutputFile(name, FileUse::RecordOutput, kNoFile, stop, source)) {}
 };
 
-RecordFileWriter::RecordFileWriter(const std::string& name, StopCheck* stop,
-                                   MemoryRange source) {
+RecordFileWriter::RecordFileWriter(const std::string& name, StopCheck* stop, MemoryRange source) {
   NamingTheFile(name, [&] {
     state_ = std::make_unique<State>(name, stop, source);
     state_->PipeLimit = PipeWriteLimit(state_->File.Handle);

@@ -68,9 +68,9 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store, StopCh
   const FileVersion atOpen = FileVersionOf(file.Handle);
   if (atOpen.Regular) ReserveForText(store, atOpen.Size);
   HistoryTextParser reader;
-  ReadHistoryTextFile(file.Handle, atOpen, reader,
-                      [&store](std::span<const HistoryRecord> block) { store.Append(block); },
-                      stop);
+  ReadHistoryTextFile(
+      file.Handle, atOpen, reader,
+      [&store](std::span<const HistoryRecord> block) { store.Append(block); }, stop);
   file.Close();
 }
 
@@ -135,9 +135,9 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
       return bytes;
     };
     try {
-      WriteHistoryTextBlocks(writer, read,
-                             [&output](std::string_view lines) { output.Write(lines); },
-                             interrupt.Check());
+      WriteHistoryTextBlocks(
+          writer, read, [&output](std::string_view lines) { output.Write(lines); },
+          interrupt.Check());
     } catch (const EConvertError& error) {
       // A refused record: the complete lines before it are the file's last.
       refused = error;

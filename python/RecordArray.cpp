@@ -5,7 +5,6 @@
 #include <new>
 
 #include "HistoryRecordBytes.h"
-#include "Platform.h"
 
 namespace kor::python {
 
@@ -20,9 +19,6 @@ PyObject* recordDtype = nullptr;
 // The first room a store takes, and how it grows: by half again, so that a large result is
 // reached in few steps.
 constexpr std::size_t kFirstRoom = std::size_t{64} * 1024;
-
-// From this size on a store is advised into large pages, as numpy advises its arrays.
-constexpr std::size_t kLargePageAdviceFrom = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
 
@@ -48,9 +44,6 @@ void RecordStore::Reserve(std::size_t byteCount) {
   if (moved == nullptr) throw std::bad_alloc();
   bytes_ = static_cast<unsigned char*>(moved);
   capacity_ = capacity;
-  // A large store gets the advice numpy gives its own large arrays: its pages, about to be
-  // filled, in large pages where the system offers them.
-  if (capacity_ >= kLargePageAdviceFrom) AdviseLargePages(bytes_, capacity_);
 }
 
 void RecordStore::Append(std::span<const HistoryRecord> records) {

@@ -76,8 +76,8 @@ FileHandle OpenInputFile(const std::string& name, FileUse /*use*/, StopCheck* st
   return fd;
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
-                            StopCheck* stop, MemoryRange source) {
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input, StopCheck* stop,
+                            MemoryRange source) {
   const int access = use == FileUse::RecordOutput ? O_RDWR : O_WRONLY;
   // A new file first; an existing one is opened without emptying it, so that the checks
   // below come before anything in it changes.

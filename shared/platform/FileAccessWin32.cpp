@@ -190,8 +190,7 @@ std::uint64_t FileSizeOf(FileHandle file) {
 
 // A write that waits is cancelled by the program's own stop handler only
 // (StopRequestsWin32.cpp); the caller's check is looked at between blocks.
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size,
-                         StopCheck* /*stop*/) {
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size, StopCheck* /*stop*/) {
   return WriteAllToHandle(HandleOf(file), data, size, ShortWrite::IsDiskFull);
 }
 

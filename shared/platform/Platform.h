@@ -90,7 +90,9 @@ inline void StopIfRequested() {
 
 // The same looks at the caller's own check where one is handed down (StopCheck.h), at the
 // program's stop requests where `stop` is null.
-inline bool StopRequested(StopCheck* stop) { return stop != nullptr ? stop->Requested() : StopRequested(); }
+inline bool StopRequested(StopCheck* stop) {
+  return stop != nullptr ? stop->Requested() : StopRequested();
+}
 inline void StopIfRequested(StopCheck* stop) {
   if (stop != nullptr) {
     (*stop)();
@@ -103,13 +105,6 @@ inline void StopIfRequested(StopCheck* stop) {
 // action (exit status 128 + its number as a shell shows it), on Windows the exit code of a
 // process ended by Ctrl-C.
 [[noreturn]] void EndStoppedProcess();
-
-// --- Memory ----------------------------------------------------------------------------------
-
-// Advises the system that `size` bytes from `start`, memory of the caller's that is about to be
-// filled, are best kept in large pages (fewer page faults and translation misses for a large
-// result). Only advice: memory that cannot take it stays as it is.
-void AdviseLargePages(void* start, std::size_t size) noexcept;
 
 // --- Names and the directory search ----------------------------------------------------------
 
