@@ -3,6 +3,7 @@
 
   /usr/bin/python3 bench/python_benchmarks.py --build BUILD_DIR [--lines 4000000 20000000]
                                               [--dir DIR] [--generator PATH]
+                                              [--record-rounds N [--compare OTHER_BUILD]]
 
 BUILD_DIR is a build with the module (build/default after `cmake --workflow --preset test`).
 For each size, generates the benchmark's tick history (generate_history, compiled here from
@@ -19,6 +20,10 @@ CPU time is user + system time of the call alone (getrusage around it), peak mem
 growth of the process's peak resident set over what it held before the call (the interpreter,
 its imports and the setup: the records to write). The programs are run from bench/run_measured
 (compiled here), so that their peak is their own. Each result is checked: every reader must give the history's line count.
+With --record-rounds N, only the records are read instead: korpack.read_fxh and np.fromfile
+(and OTHER_BUILD's read_fxh with --compare), each in a process of its own, alternated N rounds
+in one run; the table gives each one's median CPU time and the median of each round's ratio to
+np.fromfile.
 Needs numpy and pandas (Debian's python3-numpy and python3-pandas).
 """
 
@@ -110,12 +115,42 @@ def run_program(measurer, command, folder):
     return {"cpu": float(user) + float(system), "peak": int(peak_kib) * 1024, "rows": -1}
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def record_rounds(lines, records, rounds, builds):
+    """read_fxh of each build against np.fromfile, alternated `rounds` times."""
+    readers = [("np.fromfile(path, RECORD_DTYPE)", builds[0][1],
+                f"np.fromfile({records!r}, dtype=korpack.RECORD_DTYPE)")]
+    readers += [(f"korpack.read_fxh(path), {label}", module_dir, f"korpack.read_fxh({records!r})")
+                for label, module_dir in builds]
+    times = {name: [] for name, _, _ in readers}
+    for _ in range(rounds):
+        for name, module_dir, call in readers:
+            figures = run_contender(module_dir, "", "", call, "len(result)")
+            if figures["rows"] != lines:
+                raise SystemExit(f"{name} gave {figures['rows']} rows, not {lines}")
+            times[name].append(figures["cpu"])
+    base = times[readers[0][0]]
+    for name, _, _ in readers:
+        ratios = [mine / theirs for mine, theirs in zip(times[name], base) if theirs > 0]
+        print(f"| {lines:,} | {name} | {median(times[name]):.3f} | "
+              f"{min(times[name]):.3f}–{max(times[name]):.3f} | {median(ratios):.2f}× |",
+              flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", required=True, help="a build folder with the Python module")
     parser.add_argument("--lines", type=int, nargs="+", default=[4_000_000, 20_000_000])
     parser.add_argument("--dir", default="/dev/shm", help="where the data goes (a tmpfs)")
     parser.add_argument("--generator", help="a built generate_history")
+    parser.add_argument("--record-rounds", type=int, default=0,
+                        help="only read the records, alternated this many rounds")
+    parser.add_argument("--compare", help="another build whose read_fxh runs in the same rounds")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     module_dir = os.path.join(build, "python", "module")
@@ -129,14 +164,26 @@ def main():
         measurer = os.path.join(work, "run_measured")
         subprocess.run(["cc", "-O2", "-o", measurer, os.path.join(HERE, "run_measured.c")],
                        check=True)
-        print("| lines | task | contender | CPU s | peak MB | CPU vs korpack |")
-        print("|---:|---|---|---:|---:|---:|")
+        builds = [("this build", module_dir)]
+        if args.compare:
+            builds.append(("compared build",
+                           os.path.join(os.path.abspath(args.compare), "python", "module")))
+        if args.record_rounds:
+            print(f"| records | reader | median CPU s, {args.record_rounds} rounds | range | "
+                  "median ratio to np.fromfile |")
+            print("|---:|---|---:|---:|---:|")
+        else:
+            print("| lines | task | contender | CPU s | peak MB | CPU vs korpack |")
+            print("|---:|---|---|---:|---:|---:|")
         for lines in args.lines:
             text = os.path.join(work, "history.asc")
             subprocess.run([generator, str(lines), "1", text], check=True)
             subprocess.run([os.path.join(build, "korpack", "korpack"), "history"], cwd=work,
                            check=True, stdout=subprocess.DEVNULL)
             records = os.path.join(work, "history.fxh")
+            if args.record_rounds:
+                record_rounds(lines, records, args.record_rounds, builds)
+                continue
             output = os.path.join(work, "written.asc")
             baseline = {}
             for task, name, imports, setup, call, rows in contenders(text, records, output,

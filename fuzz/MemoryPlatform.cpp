@@ -123,7 +123,7 @@ bool StopRequested() noexcept {
 
 // --- Files ---------------------------------------------------------------------------------
 
-FileHandle OpenInputFile(const std::string& name, FileUse use) {
+FileHandle OpenInputFile(const std::string& name, FileUse use, StopCheck* /*stop*/) {
   if (StartCall("OpenInputFile", true)) RaiseStopped(Device::Input);
   MemoryFile& input = P().Input;
   if (!input.Exists || name != input.Name) RaiseInOutError(InOutCode::kFileNotFound);
@@ -134,7 +134,8 @@ FileHandle OpenInputFile(const std::string& name, FileUse use) {
   return kInputHandle;
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
+                            StopCheck* /*stop*/, MemoryRange /*source*/) {
   if (StartCall("CreateOutputFile", true)) RaiseStopped(Device::Output);
   FUZZ_CHECK(input == kInputHandle && P().Input.Open);
   if (name == P().Input.Name) RaiseInOutError(InOutCode::kSharingViolation);
@@ -145,21 +146,22 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   return kOutputHandle;
 }
 
-OpenedFile OpenInput(const std::string& name, FileUse use) {
+OpenedFile OpenInput(const std::string& name, FileUse use, StopCheck* /*stop*/) {
   OpenedFile opened;
   opened.Handle = OpenInputFile(name, use);
   opened.Version = FileVersionOf(opened.Handle);
   return opened;
 }
 
-OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input) {
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input,
+                        StopCheck* /*stop*/, MemoryRange /*source*/) {
   OpenedFile opened;
   opened.Handle = CreateOutputFile(name, use, input.Handle);
   opened.PipeLimit = PipeWriteLimit(opened.Handle);
   return opened;
 }
 
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size, StopCheck* /*stop*/) {
   MemoryPlatform& platform = P();
   FUZZ_CHECK(file == kInputHandle);
   const MemoryFile& input = FileOf(file);
@@ -191,7 +193,7 @@ std::uint64_t FileSizeOf(FileHandle file) {
   return memoryFile.Bytes.size();
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size, StopCheck* /*stop*/) {
   MemoryPlatform& platform = P();
   FUZZ_CHECK(file == kOutputHandle);
   MemoryFile& output = FileOf(file);

@@ -17,12 +17,14 @@ WriteOutcome EchoLines(FileHandle /*standardOutput*/, const char* lines, std::si
 
 }  // namespace
 
-HistoryTextOutput::HistoryTextOutput(FileHandle file, bool echo)
-    : HistoryTextOutput(file, PipeWriteLimit(file), echo) {}
+HistoryTextOutput::HistoryTextOutput(FileHandle file, bool echo, StopCheck* stop)
+    : HistoryTextOutput(file, PipeWriteLimit(file), echo, stop) {}
 
-HistoryTextOutput::HistoryTextOutput(FileHandle file, std::size_t pipeLimit, bool echo)
+HistoryTextOutput::HistoryTextOutput(FileHandle file, std::size_t pipeLimit, bool echo,
+                                     StopCheck* stop)
     : file_(file),
       echo_(echo),
+      stop_(stop),
       filePipeLimit_(pipeLimit),
       echoPipeLimit_(echo ? StandardOutputPipeWriteLimit() : 0) {}
 
@@ -30,7 +32,7 @@ void HistoryTextOutput::Write(std::string_view lines) {
   if (lines.empty()) return;
   const std::uint64_t sizeBefore = size_;
   const WriteOutcome written =
-      AppendWholeUnits(file_, size_, lines.data(), lines.size(), WholeLines, filePipeLimit_);
+      AppendWholeUnits(file_, size_, lines.data(), lines.size(), WholeLines, filePipeLimit_, stop_);
   int failure = written.Code;
   if (echo_ && written.Stored != 0) {
     const WriteOutcome echoed = WriteWholePieces(EchoLines, kNoFile, lines.data(), written.Stored,

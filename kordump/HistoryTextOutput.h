@@ -13,10 +13,10 @@ namespace kor {
 class HistoryTextOutput {
  public:
   // `file` is the history text file, open and empty; with `echo`, standard output carries the
-  // same lines.
-  HistoryTextOutput(FileHandle file, bool echo);
+  // same lines. `stop` is handed to every write of the file (Platform.h, WriteToFile).
+  HistoryTextOutput(FileHandle file, bool echo, StopCheck* stop = nullptr);
   // The same for a file whose PipeWriteLimit its open found already.
-  HistoryTextOutput(FileHandle file, std::size_t pipeLimit, bool echo);
+  HistoryTextOutput(FileHandle file, std::size_t pipeLimit, bool echo, StopCheck* stop = nullptr);
 
   // Writes `lines`, complete lines, to the file and, with the echo on, the same lines to
   // standard output; a pipe or a FIFO gets them in pieces of complete lines, so that its reader
@@ -32,6 +32,7 @@ class HistoryTextOutput {
   FileHandle file_;
   std::uint64_t size_ = 0;
   bool echo_;
+  StopCheck* stop_;
   // Where the file or standard output is a pipe or a FIFO: the most bytes of complete lines
   // that one write carries to it (PipeWriteLimit); 0 for any other kind.
   std::size_t filePipeLimit_;

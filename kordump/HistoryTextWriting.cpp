@@ -19,7 +19,7 @@ void HandOn(HistoryTextWriter& writer, const HandOnLines& handOn) {
 }  // namespace
 
 void WriteHistoryTextBlocks(HistoryTextWriter& writer, const ReadRecordBytes& read,
-                            const HandOnLines& handOn) {
+                            const HandOnLines& handOn, StopCheck* stop) {
   const std::size_t most = HistoryTextBlocks::MostRecords(writer);
   // Lines handed on leave the writer's text empty: room for one whole block, taken once, then
   // serves every block.
@@ -27,9 +27,9 @@ void WriteHistoryTextBlocks(HistoryTextWriter& writer, const ReadRecordBytes& re
   std::uint64_t taken = 0;
   for (;;) {
     // Before a read, the lines of every record read before it have been handed on.
-    StopIfRequested();
+    StopIfRequested(stop);
     const std::span<const unsigned char> records = read(most);
-    StopIfRequested();
+    StopIfRequested(stop);
     if (records.empty()) return;
     try {
       HistoryTextBlocks::Append(writer, records);

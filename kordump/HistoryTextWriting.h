@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "HistoryTextWriter.h"
+#include "StopCheck.h"
 #include "Structs.h"
 
 namespace kor {
@@ -25,11 +26,12 @@ using HandOnLines = std::function<void(std::string_view lines)>;
 // Reads the records with `read` one block at a time, appends their lines to the text of
 // `writer` and hands them to `handOn`, which empties the text; without `handOn`, the lines stay
 // in the text. The lines of a block are handed on before the next read, since a read of a pipe
-// may wait. A stop is looked at before and after each read (RunStopped). A Seconds count
+// may wait. A stop is looked at before and after each read (RunStopped): `stop`'s, or the
+// program's stop requests where it is null. A Seconds count
 // outside the day raises its EConvertError with Record() set to its index among all the records
 // read, after the complete lines before it were handed on.
 void WriteHistoryTextBlocks(HistoryTextWriter& writer, const ReadRecordBytes& read,
-                            const HandOnLines& handOn);
+                            const HandOnLines& handOn, StopCheck* stop = nullptr);
 
 // The room that holds the lines of one block of records where no line is longer than 64 bytes
 // (as under settings of ordinary designators), with what the line writer may overwrite past the

@@ -34,14 +34,15 @@ class RecordBytes {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// The record file open at `file`, through the file layer. Given the size that the file's open
-// found, the first read is sized by it rather than by asking again a moment later; every later
-// read asks, so that records appended meanwhile still count and a file cut short still fails.
+// The record file open at `file`, through the file layer; `stop` is handed to every read.
+// Given the size that the file's open found, the first read is sized by it rather than by
+// asking again a moment later; every later read asks, so that records appended meanwhile still
+// count and a file cut short still fails.
 class RecordFileBytes final : public RecordBytes {
  public:
-  explicit RecordFileBytes(FileHandle file) : file_(file) {}
-  RecordFileBytes(FileHandle file, std::uint64_t sizeAtOpen)
-      : file_(file), sizeAtOpen_(sizeAtOpen), sizeKnown_(true) {}
+  explicit RecordFileBytes(FileHandle file, StopCheck* stop = nullptr) : file_(file), stop_(stop) {}
+  RecordFileBytes(FileHandle file, std::uint64_t sizeAtOpen, StopCheck* stop = nullptr)
+      : file_(file), stop_(stop), sizeAtOpen_(sizeAtOpen), sizeKnown_(true) {}
 
   std::uint64_t Size() override {
     if (sizeKnown_) {
@@ -51,11 +52,12 @@ class RecordFileBytes final : public RecordBytes {
     return FileSizeOf(file_);
   }
   std::size_t Read(char* buffer, std::size_t size) override {
-    return ReadFromFile(file_, buffer, size);
+    return ReadFromFile(file_, buffer, size, stop_);
   }
 
  private:
   FileHandle file_;
+  StopCheck* stop_;
   std::uint64_t sizeAtOpen_ = 0;
   bool sizeKnown_ = false;  // the next Size is the one the open found
 };

@@ -28,13 +28,14 @@ auto NamingTheFile(const std::string& name, Work work) {
 }  // namespace
 
 void ReadRecordFile(const std::string& name,
-                    const std::function<void(std::span<const HistoryRecord>)>& take) {
+                    const std::function<void(std::span<const HistoryRecord>)>& take,
+                    StopCheck* stop) {
   NamingTheFile(name, [&] {
-    ScopedFile file(OpenInputFile(name, FileUse::RecordInput));
+    ScopedFile file(OpenInputFile(name, FileUse::RecordInput, stop));
     // A FIFO or a device has no size to end at: its records are read as they arrive.
     const RecordSource source =
         FileVersionOf(file.Handle).Regular ? RecordSource::File : RecordSource::Stream;
-    RecordFileBytes bytes(file.Handle);
+    RecordFileBytes bytes(file.Handle, stop);
     RecordFileReader reader(bytes, source);
     std::vector<HistoryRecord> block(kRecordsPerBlock);
     for (std::span<const unsigned char> read = reader.Read(kRecordsPerBlock); !read.empty();
@@ -42,6 +43,7 @@ void ReadRecordFile(const std::string& name,
       const std::size_t count = read.size() / kHistoryRecordSize;
       DecodeHistoryRecords(read, block);
       take(std::span<const HistoryRecord>(block.data(), count));
+      if (stop != nullptr) (*stop)();
     }
     file.Close();
   });
@@ -57,6 +59,7 @@ std::vector<HistoryRecord> ReadRecordFile(const std::string& name) {
 
 struct RecordFileWriter::State {
   std::string Name;
+  StopCheck* Stop;
   ScopedFile File;
   // The most bytes of whole records one write carries to a pipe or a FIFO; 0 for a file.
   std::size_t PipeLimit = 0;
@@ -64,13 +67,15 @@ struct RecordFileWriter::State {
   bool Usable = true;
   std::vector<unsigned char> Bytes;
 
-  explicit State(const std::string& name)
-      : Name(name), File(CreateOutputFile(name, FileUse::RecordOutput, kNoFile)) {}
+  State(const std::string& name, StopCheck* stop, MemoryRange source)
+      : Name(name),
+        Stop(stop),
+        File(CreateOutputFile(name, FileUse::RecordOutput, kNoFile, stop, source)) {}
 };
 
-RecordFileWriter::RecordFileWriter(const std::string& name) {
+RecordFileWriter::RecordFileWriter(const std::string& name, StopCheck* stop, MemoryRange source) {
   NamingTheFile(name, [&] {
-    state_ = std::make_unique<State>(name);
+    state_ = std::make_unique<State>(name, stop, source);
     state_->PipeLimit = PipeWriteLimit(state_->File.Handle);
   });
 }
@@ -86,13 +91,14 @@ void RecordFileWriter::Write(std::span<const HistoryRecord> records) {
   NamingTheFile(state.Name, [&] {
     state.Usable = false;
     for (std::size_t first = 0; first < records.size(); first += kRecordsPerBlock) {
+      if (state.Stop != nullptr) (*state.Stop)();
       const std::span<const HistoryRecord> block =
           records.subspan(first, std::min(kRecordsPerBlock, records.size() - first));
       state.Bytes.resize(block.size() * kHistoryRecordSize);
       EncodeHistoryRecords(block, state.Bytes);
       const WriteOutcome outcome = AppendWholeUnits(
           state.File.Handle, state.Size, reinterpret_cast<const char*>(state.Bytes.data()),
-          state.Bytes.size(), WholeRecords, state.PipeLimit);
+          state.Bytes.size(), WholeRecords, state.PipeLimit, state.Stop);
       if (outcome.Code != 0) RaiseWriteFailure(outcome.Code);
     }
     state.Usable = true;

@@ -15,14 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "Platform.h"
 #include "Structs.h"
 
 namespace kor {
 
 // Reads the record file `name` from its start to its end and hands its whole records to
-// `take` in blocks of at most kRecordsPerBlock, each before the file is read again.
+// `take` in blocks of at most kRecordsPerBlock, each before the file is read again. `stop`,
+// where given, is the caller's stop check (StopCheck.h): handed to the open and every read and
+// looked at after each block; it raises RunStopped.
 void ReadRecordFile(const std::string& name,
-                    const std::function<void(std::span<const HistoryRecord>)>& take);
+                    const std::function<void(std::span<const HistoryRecord>)>& take,
+                    StopCheck* stop = nullptr);
 
 // The whole records of the record file `name`.
 std::vector<HistoryRecord> ReadRecordFile(const std::string& name);
@@ -31,9 +35,15 @@ std::vector<HistoryRecord> ReadRecordFile(const std::string& name);
 // records appended as the record file's bytes, closed by Close. A write that fails leaves the
 // file with the whole records before the failure, and the writer refuses any further use; a
 // writer destroyed without Close lets the file go unchecked, with the records written so far.
+//
+// `stop`, where given, is the caller's stop check: handed to the open and every write, and
+// looked at before each block; a stop raises RunStopped with whole records in the file.
+// `source` is the memory the records come from, where it is the caller's: a file that it maps
+// is refused with 32, untouched (Platform.h, CreateOutputFile).
 class RecordFileWriter {
  public:
-  explicit RecordFileWriter(const std::string& name);
+  explicit RecordFileWriter(const std::string& name, StopCheck* stop = nullptr,
+                            MemoryRange source = {});
   RecordFileWriter(const RecordFileWriter&) = delete;
   RecordFileWriter& operator=(const RecordFileWriter&) = delete;
   ~RecordFileWriter();

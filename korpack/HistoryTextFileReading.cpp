@@ -15,44 +15,44 @@ std::span<const FileRecord> NextBlock(HistoryTextParser& reader, const TakeFileR
 }
 
 template <typename Take>
-void TakeConvertedLines(HistoryTextParser& reader, const Take& take) {
+void TakeConvertedLines(HistoryTextParser& reader, const Take& take, StopCheck* stop) {
   for (auto block = NextBlock(reader, take); !block.empty(); block = NextBlock(reader, take)) {
     take(block);
-    StopIfRequested();
+    StopIfRequested(stop);
   }
 }
 
 template <typename Take>
 void ReadAndTake(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
-                 const Take& take) {
+                 const Take& take, StopCheck* stop) {
   while (!reader.EndSeen()) {
-    StopIfRequested();
+    StopIfRequested(stop);
     const std::span<char> room = reader.Room();
-    const std::size_t count = ReadFromFile(input, room.data(), room.size());
+    const std::size_t count = ReadFromFile(input, room.data(), room.size(), stop);
     if (count == 0) break;
     reader.Stored(count);
-    StopIfRequested();
-    TakeConvertedLines(reader, take);
+    StopIfRequested(stop);
+    TakeConvertedLines(reader, take, stop);
   }
   // Every line before the last is taken; the reader holds the last one until Finish.
   if (atOpen.Regular && FileVersionOf(input) != atOpen) {
     RaiseInOutError(InOutCode::kSharingViolation);
   }
   reader.Finish();
-  TakeConvertedLines(reader, take);
-  StopIfRequested();
+  TakeConvertedLines(reader, take, stop);
+  StopIfRequested(stop);
 }
 
 }  // namespace
 
 void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
-                         const TakeRecords& take) {
-  ReadAndTake(input, atOpen, reader, take);
+                         const TakeRecords& take, StopCheck* stop) {
+  ReadAndTake(input, atOpen, reader, take, stop);
 }
 
 void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
-                         const TakeFileRecords& take) {
-  ReadAndTake(input, atOpen, reader, take);
+                         const TakeFileRecords& take, StopCheck* stop) {
+  ReadAndTake(input, atOpen, reader, take, stop);
 }
 
 }  // namespace kor

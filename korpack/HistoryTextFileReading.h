@@ -30,10 +30,11 @@ HistoryTextParser HistoryTextParserInRoom(std::span<char> textRoom,
 // version is no longer `atOpen` once its end is reached (another process changed it while it
 // was read) raises EInOutError 32 before the line that the end closes counts: its records would
 // be of neither its old nor its new text. A failing line raises its EConvertError after the
-// records of the lines before it were taken.
+// records of the lines before it were taken. `stop` is the caller's stop check, handed to
+// every read; null looks at the program's stop requests.
 void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
-                         const TakeRecords& take);
+                         const TakeRecords& take, StopCheck* stop = nullptr);
 void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
-                         const TakeFileRecords& take);
+                         const TakeFileRecords& take, StopCheck* stop = nullptr);
 
 }  // namespace kor

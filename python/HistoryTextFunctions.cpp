@@ -12,6 +12,7 @@
 #include "HistoryTextParser.h"
 #include "HistoryTextWriter.h"
 #include "HistoryTextWriting.h"
+#include "InterruptCheck.h"
 #include "MyTime.h"
 #include "Platform.h"
 #include "PythonErrors.h"
@@ -55,17 +56,21 @@ void ReserveForText(RecordStore& store, std::uint64_t textSize) {
       std::min((textSize / kShortestLine + 1) * kHistoryRecordSize, kMostReserved)));
 }
 
-void TakeEveryBlock(HistoryTextParser& reader, RecordStore& store) {
-  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) store.Append(block);
+void TakeEveryBlock(HistoryTextParser& reader, RecordStore& store, StopCheck* stop) {
+  for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+    store.Append(block);
+    (*stop)();
+  }
 }
 
-void ReadHistoryTextFileInto(const std::string& name, RecordStore& store) {
-  ScopedFile file(OpenInputFile(name, FileUse::TextInput));
+void ReadHistoryTextFileInto(const std::string& name, RecordStore& store, StopCheck* stop) {
+  ScopedFile file(OpenInputFile(name, FileUse::TextInput, stop));
   const FileVersion atOpen = FileVersionOf(file.Handle);
   if (atOpen.Regular) ReserveForText(store, atOpen.Size);
   HistoryTextParser reader;
-  ReadHistoryTextFile(file.Handle, atOpen, reader,
-                      [&store](std::span<const HistoryRecord> block) { store.Append(block); });
+  ReadHistoryTextFile(
+      file.Handle, atOpen, reader,
+      [&store](std::span<const HistoryRecord> block) { store.Append(block); }, stop);
   file.Close();
 }
 
@@ -73,6 +78,7 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store) {
 
 py::array ReadHistoryTextSource(const py::handle& source) {
   RecordStore store;
+  InterruptCheck interrupt;
   try {
     if (PyObject_CheckBuffer(source.ptr()) != 0) {
       const HeldBuffer text(source);
@@ -81,18 +87,20 @@ py::array ReadHistoryTextSource(const py::handle& source) {
       HistoryTextParser reader;
       reader.Feed(text.Bytes());
       reader.Finish();
-      TakeEveryBlock(reader, store);
+      TakeEveryBlock(reader, store, interrupt.Check());
     } else {
       const std::string name = FileNameArgument(source);
       try {
         const py::gil_scoped_release unlocked;
-        ReadHistoryTextFileInto(name, store);
+        ReadHistoryTextFileInto(name, store, interrupt.Check());
       } catch (const EInOutError& error) {
         ThrowFileError(error, source);
       }
     }
   } catch (const EConvertError& error) {
     ThrowConvertError(error, error.Message());
+  } catch (const RunStopped&) {
+    RaisePendingInterrupt();
   }
   return store.Take();
 }
@@ -111,11 +119,14 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
   const RecordArrayView view(records);
   const std::string name = FileNameArgument(path);
   std::optional<EConvertError> refused;
+  InterruptCheck interrupt;
   try {
     const py::gil_scoped_release unlocked;
     HistoryTextWriter writer(settings);
-    ScopedFile file(CreateOutputFile(name, FileUse::TextOutput, kNoFile));
-    HistoryTextOutput output(file.Handle, false);
+    // A file that the records' own memory maps is refused before it is emptied.
+    ScopedFile file(
+        CreateOutputFile(name, FileUse::TextOutput, kNoFile, interrupt.Check(), view.Memory()));
+    HistoryTextOutput output(file.Handle, false, interrupt.Check());
     std::size_t next = 0;
     std::vector<unsigned char> copy;
     const auto read = [&](std::size_t most) {
@@ -124,8 +135,9 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
       return bytes;
     };
     try {
-      WriteHistoryTextBlocks(writer, read,
-                             [&output](std::string_view lines) { output.Write(lines); });
+      WriteHistoryTextBlocks(
+          writer, read, [&output](std::string_view lines) { output.Write(lines); },
+          interrupt.Check());
     } catch (const EConvertError& error) {
       // A refused record: the complete lines before it are the file's last.
       refused = error;
@@ -136,6 +148,8 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
   } catch (const EConvertError& error) {
     // Settings the writer refuses: a locale whose time separator is longer than a character.
     ThrowConvertError(error, error.Message());
+  } catch (const RunStopped&) {
+    RaisePendingInterrupt();
   }
   if (refused) {
     ThrowConvertError(*refused, "record " + std::to_string(refused->Record().value_or(0)) + ": " +

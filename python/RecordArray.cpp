@@ -100,4 +100,12 @@ RecordArrayView::RecordArrayView(const py::handle& records) {
   size_ = static_cast<std::size_t>(buffer_.shape[0]);
 }
 
+MemoryRange RecordArrayView::Memory() const {
+  if (size_ == 0) return {};
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(size_ - 1) * stride_;
+  const unsigned char* lowest = data_ + std::min<std::ptrdiff_t>(0, last);
+  const auto span = static_cast<std::size_t>(last < 0 ? -last : last);
+  return {lowest, span + kHistoryRecordSize};
+}
+
 }  // namespace kor::python

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HistoryRecordBytes.h"
+#include "Platform.h"
 #include "Structs.h"
 
 namespace kor::python {
@@ -63,6 +64,9 @@ class RecordArrayView {
   explicit RecordArrayView(const pybind11::handle& records);
 
   std::size_t Size() const { return size_; }
+
+  // The memory the records stand in, from the lowest byte of any record to the highest.
+  MemoryRange Memory() const;
 
   // Hands the records to `use` in order, in pieces of at most kRecordsPerBlock, as
   // use(firstIndex, piece): ForEachBytePiece as the bytes of a record file (the array's own

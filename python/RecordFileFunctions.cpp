@@ -2,6 +2,7 @@
 
 #include "ConverterErrors.h"
 #include "FileNameArgument.h"
+#include "InterruptCheck.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
 #include "RecordFiles.h"
@@ -13,12 +14,16 @@ namespace py = pybind11;
 py::array ReadRecordFile(const py::handle& path) {
   const std::string name = FileNameArgument(path);
   RecordStore store;
+  InterruptCheck interrupt;
   try {
     const py::gil_scoped_release unlocked;
-    kor::ReadRecordFile(name,
-                        [&store](std::span<const HistoryRecord> block) { store.Append(block); });
+    kor::ReadRecordFile(
+        name, [&store](std::span<const HistoryRecord> block) { store.Append(block); },
+        interrupt.Check());
   } catch (const EInOutError& error) {
     ThrowFileError(error, path);
+  } catch (const RunStopped&) {
+    RaisePendingInterrupt();
   }
   return store.Take();
 }
@@ -26,9 +31,11 @@ py::array ReadRecordFile(const py::handle& path) {
 void WriteRecordFile(const py::handle& path, const py::handle& records) {
   const RecordArrayView view(records);
   const std::string name = FileNameArgument(path);
+  InterruptCheck interrupt;
   try {
     const py::gil_scoped_release unlocked;
-    RecordFileWriter writer(name);
+    // A file that the records' own memory maps is refused before it is emptied.
+    RecordFileWriter writer(name, interrupt.Check(), view.Memory());
     view.ForEachPiece([&writer](std::size_t, std::span<const HistoryRecord> piece) {
       writer.Write(piece);
       return true;
@@ -36,6 +43,8 @@ void WriteRecordFile(const py::handle& path, const py::handle& records) {
     writer.Close();
   } catch (const EInOutError& error) {
     ThrowFileError(error, path);
+  } catch (const RunStopped&) {
+    RaisePendingInterrupt();
   }
 }
 

@@ -44,7 +44,7 @@ std::size_t WholeLines(const char* data, std::size_t stored) {
   return end;
 }
 
-WriteOutcome WriteWholePieces(WriteFunction write, FileHandle file, const char* data,
+WriteOutcome WriteWholePieces(const WriteFunction& write, FileHandle file, const char* data,
                               std::size_t size, std::size_t pieceLimit,
                               WholeUnitsFunction wholeUnits) {
   if (pieceLimit == 0) return write(file, data, size);
@@ -64,8 +64,11 @@ WriteOutcome WriteWholePieces(WriteFunction write, FileHandle file, const char* 
 
 WriteOutcome AppendWholeUnits(FileHandle file, std::uint64_t& fileSize, const char* data,
                               std::size_t size, WholeUnitsFunction wholeUnits,
-                              std::size_t pieceLimit) {
-  WriteOutcome outcome = WriteWholePieces(WriteToFile, file, data, size, pieceLimit, wholeUnits);
+                              std::size_t pieceLimit, StopCheck* stop) {
+  const auto write = [stop](FileHandle to, const char* bytes, std::size_t count) {
+    return WriteToFile(to, bytes, count, stop);
+  };
+  WriteOutcome outcome = WriteWholePieces(write, file, data, size, pieceLimit, wholeUnits);
   if (outcome.Code != 0) {
     const std::size_t kept = wholeUnits(data, outcome.Stored);
     // A pipe cannot be cut back; its pieces went whole or not at all.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "Platform.h"
 
@@ -18,13 +19,14 @@ std::size_t WholeRecords(const char* data, std::size_t stored);
 std::size_t WholeLines(const char* data, std::size_t stored);
 
 // One write of `size` bytes of `data` to `file`: WriteToFile, or a stand-in for another output.
-using WriteFunction = WriteOutcome (*)(FileHandle file, const char* data, std::size_t size);
+using WriteFunction =
+    std::function<WriteOutcome(FileHandle file, const char* data, std::size_t size)>;
 
 // Writes `size` bytes of `data`, all of them whole units, through `write`: in one write when
 // `pieceLimit` is 0, otherwise in pieces of whole units of at most `pieceLimit` bytes each (a
 // piece is longer only where one unit is), which a pipe delivers whole or not at all. Stops at
 // the first write that stops early; the outcome counts the bytes that all writes stored.
-WriteOutcome WriteWholePieces(WriteFunction write, FileHandle file, const char* data,
+WriteOutcome WriteWholePieces(const WriteFunction& write, FileHandle file, const char* data,
                               std::size_t size, std::size_t pieceLimit,
                               WholeUnitsFunction wholeUnits);
 
@@ -32,9 +34,9 @@ WriteOutcome WriteWholePieces(WriteFunction write, FileHandle file, const char* 
 // what it keeps to `fileSize`; in pieces of at most `pieceLimit` bytes as WriteWholePieces
 // does, where `file` is a pipe or a FIFO (PipeWriteLimit). When the write stops early, the file
 // is cut back to its last whole unit; the outcome then says how many bytes of `data` the file
-// keeps and why it stopped.
+// keeps and why it stopped. `stop` is handed to every write (Platform.h, WriteToFile).
 WriteOutcome AppendWholeUnits(FileHandle file, std::uint64_t& fileSize, const char* data,
                               std::size_t size, WholeUnitsFunction wholeUnits,
-                              std::size_t pieceLimit = 0);
+                              std::size_t pieceLimit = 0, StopCheck* stop = nullptr);
 
 }  // namespace kor

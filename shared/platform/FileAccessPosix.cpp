@@ -23,12 +23,12 @@ namespace {
 
 int Descriptor(FileHandle file) { return static_cast<int>(file); }
 
-// Opening a FIFO waits for its other end; a stop request meanwhile ends the wait.
-int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
+// Opening a FIFO waits for its other end; a stop meanwhile ends the wait.
+int OpenRetrying(const char* name, int flags, StopCheck* stop, mode_t mode = 0) {
   for (;;) {
     const int fd = open(name, flags | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
-    StopIfRequested();
+    StopIfRequested(stop);
   }
 }
 
@@ -60,7 +60,7 @@ FileVersion VersionOf(const struct stat& status) {
 // The process's file mode creation mask, as the system states it for the process; null where
 // it cannot be read. Read only to tell a file just made from one found.
 std::optional<mode_t> CreationMask() {
-  const int fd = OpenRetrying("/proc/self/status", O_RDONLY);
+  const int fd = OpenRetrying("/proc/self/status", O_RDONLY, nullptr);
   if (fd < 0) return std::nullopt;
   char text[4096];
   std::size_t size = 0;
@@ -119,8 +119,8 @@ bool StandardOutputWritesTo(const struct stat& file) {
 
 }  // namespace
 
-OpenedFile OpenInput(const std::string& name, FileUse /*use*/) {
-  const int fd = OpenRetrying(name.c_str(), O_RDONLY);
+OpenedFile OpenInput(const std::string& name, FileUse /*use*/, StopCheck* stop) {
+  const int fd = OpenRetrying(name.c_str(), O_RDONLY, stop);
   if (fd < 0) RaiseErrno(errno);
   // The one look at the input before its end: the checks below, the output's same-file check
   // and the version that the changed-input check starts from.
@@ -142,16 +142,17 @@ OpenedFile OpenInput(const std::string& name, FileUse /*use*/) {
   return opened;
 }
 
-FileHandle OpenInputFile(const std::string& name, FileUse use) {
-  return OpenInput(name, use).Handle;
+FileHandle OpenInputFile(const std::string& name, FileUse use, StopCheck* stop) {
+  return OpenInput(name, use, stop).Handle;
 }
 
-OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input) {
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input,
+                        StopCheck* stop, MemoryRange source) {
   const int access = use == FileUse::RecordOutput ? O_RDWR : O_WRONLY;
   // One open, without emptying: a new file is made (also where a link leads to a file that does
   // not exist yet), an existing one is opened as it stands, so that the checks below come
   // before anything in it changes.
-  const int fd = OpenRetrying(name.c_str(), access | O_CREAT, 0666);
+  const int fd = OpenRetrying(name.c_str(), access | O_CREAT, stop, 0666);
   if (fd < 0) RaiseErrno(errno);
   // The one look at the output: every check below and its kind.
   const struct stat output = StatusOf(fd);
@@ -161,11 +162,15 @@ OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& 
     close(fd);
     RaiseInOutError(InOutCode::kAccessDenied);
   }
-  // The output must be neither the input nor the file that standard output writes to.
+  // The output must be neither the input, nor the file that standard output writes to, nor
+  // the file that the memory written from maps: emptying that one would take the data away (a
+  // file with nothing in it loses nothing, and a file this open made maps no memory).
   const bool same =
       (input.Handle != kNoFile && static_cast<std::uint64_t>(output.st_dev) == input.Device &&
        static_cast<std::uint64_t>(output.st_ino) == input.Number) ||
-      StandardOutputWritesTo(output);
+      StandardOutputWritesTo(output) ||
+      (source.Size != 0 && S_ISREG(output.st_mode) && output.st_size != 0 &&
+       MemoryMapsFile(source, fd));
   if (same) {
     close(fd);
     RaiseInOutError(InOutCode::kSharingViolation);
@@ -186,7 +191,8 @@ OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& 
   return opened;
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input, StopCheck* stop,
+                            MemoryRange source) {
   OpenedFile opened;
   if (input != kNoFile) {
     const struct stat status = StatusOf(Descriptor(input));
@@ -194,16 +200,16 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
     opened.Device = static_cast<std::uint64_t>(status.st_dev);
     opened.Number = static_cast<std::uint64_t>(status.st_ino);
   }
-  return CreateOutput(name, use, opened).Handle;
+  return CreateOutput(name, use, opened, stop, source).Handle;
 }
 
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size, StopCheck* stop) {
   for (;;) {
     const ssize_t got = read(Descriptor(file), buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) {
       // A read that waits for a pipe or a terminal returns to the conversion on a stop.
-      StopIfRequested();
+      StopIfRequested(stop);
       continue;
     }
     // Reading from a pipe whose writer is gone is the end of the input.
@@ -218,8 +224,8 @@ std::uint64_t FileSizeOf(FileHandle file) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
-  return WriteAllToDescriptor(Descriptor(file), data, size);
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size, StopCheck* stop) {
+  return WriteAllToDescriptor(Descriptor(file), data, size, stop);
 }
 
 std::size_t PipeWriteLimit(FileHandle file) { return PipeWriteLimitOf(Descriptor(file)); }

@@ -128,7 +128,7 @@ HANDLE StandardOutputFile() {
 
 }  // namespace
 
-FileHandle OpenInputFile(const std::string& name, FileUse use) {
+FileHandle OpenInputFile(const std::string& name, FileUse use, StopCheck* /*stop*/) {
   const FileAccess access = AccessFor(use);
   // A directory cannot be opened this way; the system refuses it with code 5.
   const HANDLE file = CreateFileA(name.c_str(), access.Access, access.Sharing, nullptr,
@@ -147,7 +147,10 @@ FileHandle OpenInputFile(const std::string& name, FileUse use) {
   return FileHandleOf(file);
 }
 
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input) {
+// An open does not wait on Windows, so it has no stop to look at. A file that `source` maps
+// cannot be emptied: CREATE_ALWAYS then fails by itself (MappedFilesWin32.cpp).
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
+                            StopCheck* /*stop*/, MemoryRange /*source*/) {
   // korpack's input refuses others write access, so creating over it fails with the sharing
   // violation by itself. kordump's input lets others write, and creating over it would empty
   // it: the name is compared with the open input first, and the same file fails the same way.
@@ -170,9 +173,9 @@ FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle inp
   return FileHandleOf(file);
 }
 
-OpenedFile OpenInput(const std::string& name, FileUse use) {
+OpenedFile OpenInput(const std::string& name, FileUse use, StopCheck* stop) {
   OpenedFile opened;
-  opened.Handle = OpenInputFile(name, use);
+  opened.Handle = OpenInputFile(name, use, stop);
   try {
     opened.Version = FileVersionOf(opened.Handle);
   } catch (...) {
@@ -184,14 +187,15 @@ OpenedFile OpenInput(const std::string& name, FileUse use) {
 
 // The sharing modes and the name's comparison with the open input decide here, as for
 // CreateOutputFile; the handle itself is what the checks compare.
-OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input) {
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input,
+                        StopCheck* stop, MemoryRange source) {
   OpenedFile opened;
-  opened.Handle = CreateOutputFile(name, use, input.Handle);
+  opened.Handle = CreateOutputFile(name, use, input.Handle, stop, source);
   opened.PipeLimit = PipeWriteLimit(opened.Handle);
   return opened;
 }
 
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size, StopCheck* stop) {
   DWORD got = 0;
   const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
   if (ReadFile(HandleOf(file), buffer, wanted, &got, nullptr) == FALSE) {
@@ -199,7 +203,7 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     const DWORD error = GetLastError();
     if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
       // A read cancelled by a stop request returns to the conversion.
-      StopIfRequested();
+      StopIfRequested(stop);
       RaiseInOutError(static_cast<int>(error));
     }
     got = 0;
@@ -207,7 +211,7 @@ std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
   // A read that no cancel reaches (one that waits in the host system under Wine) may come back
   // with the end of the input after a stop request: the run stops there, before a last line cut
   // short by the stop is taken for the input's last line.
-  if (got == 0) StopIfRequested();
+  if (got == 0) StopIfRequested(stop);
   return got;
 }
 
@@ -217,7 +221,9 @@ std::uint64_t FileSizeOf(FileHandle file) {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+// A write that waits is cancelled by the program's own stop handler only
+// (StopRequestsWin32.cpp); the caller's check is looked at between blocks.
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size, StopCheck* /*stop*/) {
   return WriteAllToHandle(HandleOf(file), data, size, ShortWrite::IsDiskFull);
 }
 

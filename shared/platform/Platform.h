@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RunStopped.h"
+#include "StopCheck.h"
 
 namespace kor {
 
@@ -87,6 +88,19 @@ inline void StopIfRequested() {
   if (StopRequested()) throw RunStopped{};
 }
 
+// The same looks at the caller's own check where one is handed down (StopCheck.h), at the
+// program's stop requests where `stop` is null.
+inline bool StopRequested(StopCheck* stop) {
+  return stop != nullptr ? stop->Requested() : StopRequested();
+}
+inline void StopIfRequested(StopCheck* stop) {
+  if (stop != nullptr) {
+    (*stop)();
+  } else {
+    StopIfRequested();
+  }
+}
+
 // Ends the process as the stop request ends a program: on POSIX systems the signal's default
 // action (exit status 128 + its number as a shell shows it), on Windows the exit code of a
 // process ended by Ctrl-C.
@@ -142,6 +156,10 @@ enum class FileUse {
   TextOutput,    // kordump's history text file: write; others may read
 };
 
+// In the functions below, `stop` is the caller's stop check (StopCheck.h); null looks at the
+// program's stop requests. An open, read or write that waits (a FIFO, a pipe, a terminal) and
+// is interrupted by a signal asks it, and stops when it says so; otherwise it waits on.
+
 // What tells whether a file has changed: its size and the times of its last modification and
 // of its last change. Only regular files have one; a pipe or a terminal is a stream.
 struct FileVersion {
@@ -157,13 +175,27 @@ struct FileVersion {
 
 // Opens an existing file for reading. A directory fails with code 5. A file that standard
 // output writes to fails with code 32, and standard output is given up so that nothing more
-// reaches the file.
-FileHandle OpenInputFile(const std::string& name, FileUse use);
+// reaches the file. An open that a stop cuts short raises RunStopped.
+FileHandle OpenInputFile(const std::string& name, FileUse use, StopCheck* stop = nullptr);
+
+// Memory a caller writes from: an output file that any byte of it maps is refused as the input
+// itself is.
+struct MemoryRange {
+  const void* Start = nullptr;
+  std::size_t Size = 0;
+};
+
+// True when a page of `memory` is a mapping of the file open at `file` (through any of its
+// names). Where the system does not say which file backs a range (or refuses itself to empty a
+// mapped file, as Windows does), false.
+bool MemoryMapsFile(MemoryRange memory, FileHandle file);
 
 // Creates the output file, or empties an existing one. When the name leads to the open
-// `input` itself, or to a file that standard output writes to, fails with code 32 and leaves
-// the input and an existing file untouched (standard output given up as above).
-FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input);
+// `input` itself, to a file that standard output writes to, or to a file that `source` maps,
+// fails with code 32 and leaves the input and an existing file untouched (standard output
+// given up as above). An open that a stop cuts short raises RunStopped.
+FileHandle CreateOutputFile(const std::string& name, FileUse use, FileHandle input,
+                            StopCheck* stop = nullptr, MemoryRange source = {});
 
 // An open file with what its open found out about it, so that a conversion need not ask the
 // system again for each of the checks that use it.
@@ -182,16 +214,18 @@ struct OpenedFile {
 
 // OpenInputFile, with the input's version at its open: one look at the file serves the checks
 // of the open and the version the changed-input check starts from.
-OpenedFile OpenInput(const std::string& name, FileUse use);
+OpenedFile OpenInput(const std::string& name, FileUse use, StopCheck* stop = nullptr);
 
 // CreateOutputFile against the open `input` as OpenInput found it, with the output's
 // PipeWriteLimit: one open and one look at the new file decide whether it is the input, a
 // file that standard output writes to, an existing file nobody may write, or new.
-OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input);
+OpenedFile CreateOutput(const std::string& name, FileUse use, const OpenedFile& input,
+                        StopCheck* stop = nullptr, MemoryRange source = {});
 
-// Reads up to `size` bytes; 0 at the end of the file. A read that a stop request cuts short
-// raises RunStopped.
-std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size);
+// Reads up to `size` bytes; 0 at the end of the file. A read that a stop cuts short raises
+// RunStopped.
+std::size_t ReadFromFile(FileHandle file, char* buffer, std::size_t size,
+                         StopCheck* stop = nullptr);
 
 // The file's current size in bytes.
 std::uint64_t FileSizeOf(FileHandle file);
@@ -205,7 +239,8 @@ struct WriteOutcome {
   std::size_t Stored = 0;
   int Code = 0;
 };
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size);
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size,
+                         StopCheck* stop = nullptr);
 
 // The most bytes that one write to `file` delivers whole or not at all, where `file` is a pipe
 // or a FIFO: what is written to it in pieces of at most that size, each ending with a unit,

@@ -64,13 +64,13 @@ std::size_t PipeWriteLimitOf(int fd) {
   return fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode) ? PIPE_BUF : 0;
 }
 
-WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
+WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size, StopCheck* stop) {
   WriteOutcome outcome;
   while (outcome.Stored < size) {
     std::size_t wanted = size - outcome.Stored;
     // Once a stop has been requested, nothing waits for a reader: a write goes ahead only where
     // it can at once, in parts that a pipe takes whole, and is given up otherwise.
-    if (StopRequested()) {
+    if (StopRequested(stop)) {
       if (!TakesWriteAtOnce(fd)) {
         outcome.Code = InOutCode::kStopped;
         break;
@@ -79,7 +79,7 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
     }
     const ssize_t written = write(fd, data + outcome.Stored, wanted);
     if (written < 0) {
-      if (errno == EINTR && !StopRequested()) continue;
+      if (errno == EINTR && !StopRequested(stop)) continue;
       outcome.Code = errno == EINTR ? InOutCode::kStopped : InOutCodeOfErrno(errno);
       break;
     }
@@ -89,7 +89,7 @@ WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size) {
     }
     outcome.Stored += static_cast<std::size_t>(written);
     // A write that waited for a pipe and was cut short by a stop request writes no more.
-    if (static_cast<std::size_t>(written) < wanted && StopRequested()) {
+    if (static_cast<std::size_t>(written) < wanted && StopRequested(stop)) {
       outcome.Code = InOutCode::kStopped;
       break;
     }

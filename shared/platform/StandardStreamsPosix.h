@@ -27,7 +27,9 @@ std::size_t PipeWriteLimitOf(int fd);
 // Writes all of `data` to the descriptor, repeating a write that stores less than asked and
 // retrying an interrupted one; a write that stores nothing ends with 101 "Disk full", and one
 // that a stop request cuts short with InOutCode::kStopped. After a stop request, a write that
-// the descriptor does not take at once is given up with InOutCode::kStopped.
-WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size);
+// the descriptor does not take at once is given up with InOutCode::kStopped. `stop` is the
+// caller's stop check; null looks at the program's stop requests (Platform.h).
+WriteOutcome WriteAllToDescriptor(int fd, const char* data, std::size_t size,
+                                  StopCheck* stop = nullptr);
 
 }  // namespace kor
