@@ -68,6 +68,8 @@ struct FourLineLayout {
   // numbers, gives for a line of this layout whose digits are all '0': what it gives beyond
   // the record, the same for every line of the layout.
   __m256i CharacterOffsets;
+  // The same for ConvertTwoLinesWithTime.
+  __m256i TimeCharacterOffsets;
 };
 
 // Each byte pair into a two-digit number, the first the tens.
@@ -78,6 +80,49 @@ inline __m256i SecondsShuffle() {
   return _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, 1,
                           2, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128,
                           -128, -128, 1, 2, -128, -128);
+}
+
+// The bytes of the date text, "DD/MM/YYYY", in each lane of two minute texts.
+inline __m256i DateBytes() {
+  return _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1,
+                          -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0);
+}
+
+inline int CacheDate(const MinuteCacheSse2& cache) {
+  return static_cast<int>(static_cast<uint32_t>(cache.DateAndMinute));
+}
+
+// The Dates of two records, one to each lane, as the conversions that take the time from the
+// lines add them.
+inline __m256i DatesOfTwo(int a, int b) { return _mm256_setr_epi32(a, 0, 0, 0, b, 0, 0, 0); }
+
+// The hour's, the minute's and the second's digits of a line's bytes from kYearHourMinuteAt
+// ("YY HH:MM:SS "), one line in each lane, picked into the last eight bytes of each lane, as
+// the pairs of TensAndOnes take them: the hour, a zero, the minute, the second.
+inline __m256i TimeShuffle() {
+  return _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 3, 4, -128, -128, 6, 7, 9,
+                          10, -128, -128, -128, -128, -128, -128, -128, -128, 3, 4, -128, -128, 6,
+                          7, 9, 10);
+}
+
+// Those pairs as 32-bit numbers: the hour the third, the minute times 60 plus the second the
+// fourth; and what the bit 0x80 of each digit, as the reading of lines of any layout has them,
+// adds to them.
+inline __m256i TimeMultipliers() {
+  return _mm256_setr_epi16(0, 0, 0, 0, 1, 0, 60, 1, 0, 0, 0, 0, 1, 0, 60, 1);
+}
+
+constexpr int kDigitPairBias = 0x80 * 10 + 0x80;
+
+inline __m256i TimeBias() {
+  return _mm256_setr_epi32(0, 0, kDigitPairBias, kDigitPairBias * 61, 0, 0, kDigitPairBias,
+                           kDigitPairBias * 61);
+}
+
+// The 16-bit numbers 0, 0, the hour, the minute times 60 plus the second and the four-digit
+// groups of the values, the higher first, joined in pairs: 0, Seconds, Value1, Value2.
+inline __m256i JoinMultipliers() {
+  return _mm256_setr_epi16(0, 0, 3600, 1, 10000, 1, 10000, 1, 0, 0, 3600, 1, 10000, 1, 10000, 1);
 }
 
 // The records of lines `a` and `b` of `four`, whose bytes have been examined, to the 32 bytes at
@@ -102,6 +147,33 @@ inline void ConvertTwoLines(const char* a, const char* b, const FourLineLayout& 
   // times 10,000: 0, the second, Value1, Value2.
   const __m256i joined =
       _mm256_madd_epi16(_mm256_packus_epi32(second, groups), _mm256_set1_epi32(0x00012710));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), _mm256_add_epi32(joined, addend));
+}
+
+// ConvertTwoLines with the hour, the minute and the second taken from the lines, for lines of
+// the cache's date whose minutes are not all the cache's: `addend` is the Dates of the two
+// (DatesOfTwo) less the layout's TimeCharacterOffsets.
+template <bool oneWindow>
+inline void ConvertTwoLinesWithTime(const char* a, const char* b, const FourLineLayout& four,
+                                    __m256i addend, unsigned char* bytes) {
+  const __m256i values = LoadTwoLanes(a + four.ValuesWindow, b + four.ValuesWindow);
+  const __m256i groups = _mm256_madd_epi16(
+      _mm256_maddubs_epi16(_mm256_shuffle_epi8(values, four.ValuesShuffle), TensAndOnes()),
+      _mm256_set1_epi32(0x00010064));
+  // What the characters' '0's add is taken off before the 16-bit numbers are made: the minute
+  // times 60 and the second would not stay below 32,768 with it.
+  constexpr int kPairOfZeros = '0' * 10 + '0';
+  const __m256i time = _mm256_sub_epi32(
+      _mm256_madd_epi16(
+          _mm256_maddubs_epi16(
+              _mm256_shuffle_epi8(LoadTwoLanes(a + kYearHourMinuteAt, b + kYearHourMinuteAt),
+                                  TimeShuffle()),
+              TensAndOnes()),
+          TimeMultipliers()),
+      _mm256_setr_epi32(0, 0, kPairOfZeros, kPairOfZeros * 61, 0, 0, kPairOfZeros,
+                        kPairOfZeros * 61));
+  const __m256i joined =
+      _mm256_madd_epi16(_mm256_packus_epi32(time, groups), JoinMultipliers());
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), _mm256_add_epi32(joined, addend));
 }
 
@@ -185,6 +257,9 @@ void MakeFourLineLayout(const LineLayout& layout, FourLineLayout& four) {
   alignas(32) unsigned char offsets[2 * kHistoryRecordSize];
   ConvertTwoLines<false>(line.Expected, line.Expected, four, _mm256_setzero_si256(), offsets);
   four.CharacterOffsets = LoadChunk(reinterpret_cast<const char*>(offsets));
+  ConvertTwoLinesWithTime<false>(line.Expected, line.Expected, four, _mm256_setzero_si256(),
+                                 offsets);
+  four.TimeCharacterOffsets = LoadChunk(reinterpret_cast<const char*>(offsets));
 }
 
 // True where the four lines from `line` have the layout of `four`, every byte of them examined.
@@ -255,6 +330,22 @@ std::size_t ReadFourLineGroups(const char* line, std::size_t groups, const FourL
     __m256i addend01 = addend;
     __m256i addend23 = addend;
     if (_mm256_testz_si256(changed, changed) == 0) {
+      if (_mm256_testz_si256(changed, DateBytes()) != 0) {
+        // The cache's date, other minutes: the time of each line from the line, and the minute
+        // of the last one to the cache.
+        const __m256i dates = _mm256_sub_epi32(DatesOfTwo(CacheDate(cache), CacheDate(cache)),
+                                               four.TimeCharacterOffsets);
+        ConvertTwoLinesWithTime<oneWindow>(lines[0], lines[1], four, dates, bytes);
+        ConvertTwoLinesWithTime<oneWindow>(lines[2], lines[3], four, dates,
+                                           bytes + 2 * kHistoryRecordSize);
+        constexpr uint32_t kSameDate = (1u << 10) - 1;
+        ReadChangedMinute(lines[kFourLines - 1], kSameDate, cache);
+        minute = _mm256_broadcastsi128_si256(cache.Text);
+        addend = AddendOfTwo(cache.DateAndMinute, cache.DateAndMinute, four);
+        line += kFourLines * lineSize;
+        bytes += kFourLines * kHistoryRecordSize;
+        continue;
+      }
       uint64_t words[kFourLines];
       for (unsigned i = 0; i < kFourLines; ++i) {
         const auto equal = static_cast<uint32_t>(
@@ -385,12 +476,6 @@ inline bool FindLine(const char* line, FoundLine& found) {
   return true;
 }
 
-// The bytes of the date text, "DD/MM/YYYY", in each lane of two minute texts.
-inline __m256i DateBytes() {
-  return _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1,
-                          -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0);
-}
-
 // ReadDate for a line whose date text is not the cache's. Not inlined: dates change seldom.
 [[gnu::noinline]] bool ReadChangedDate(const char* line, MinuteCacheSse2& cache) {
   int32_t date;
@@ -412,41 +497,6 @@ inline bool ReadDate(const char* line, MinuteCacheSse2& cache) {
   return _mm_testz_si128(_mm_xor_si128(LoadSixteenBytes(line), cache.Text),
                          _mm256_castsi256_si128(DateBytes())) != 0 ||
          ReadChangedDate(line, cache);
-}
-
-inline int CacheDate(const MinuteCacheSse2& cache) {
-  return static_cast<int>(static_cast<uint32_t>(cache.DateAndMinute));
-}
-
-// The Dates of two records, one to each lane, as ConvertPair adds them.
-inline __m256i DatesOfTwo(int a, int b) { return _mm256_setr_epi32(a, 0, 0, 0, b, 0, 0, 0); }
-
-// The hour's, the minute's and the second's digits of the windows (FoundLine::Time) picked
-// into the last eight bytes of each lane, as the pairs of TensAndOnes take them: the hour, a
-// zero, the minute, the second.
-inline __m256i TimeShuffle() {
-  return _mm256_setr_epi8(-128, -128, -128, -128, -128, -128, -128, -128, 3, 4, -128, -128, 6, 7, 9,
-                          10, -128, -128, -128, -128, -128, -128, -128, -128, 3, 4, -128, -128, 6,
-                          7, 9, 10);
-}
-
-// Those pairs as 32-bit numbers: the hour the third, the minute times 60 plus the second the
-// fourth; and what the digits' template bit, 0x80 in each, adds to them.
-inline __m256i TimeMultipliers() {
-  return _mm256_setr_epi16(0, 0, 0, 0, 1, 0, 60, 1, 0, 0, 0, 0, 1, 0, 60, 1);
-}
-
-constexpr int kDigitPairBias = 0x80 * 10 + 0x80;
-
-inline __m256i TimeBias() {
-  return _mm256_setr_epi32(0, 0, kDigitPairBias, kDigitPairBias * 61, 0, 0, kDigitPairBias,
-                           kDigitPairBias * 61);
-}
-
-// The 16-bit numbers 0, 0, the hour, the minute times 60 plus the second and the four-digit
-// groups of the values, the higher first, joined in pairs: 0, Seconds, Value1, Value2.
-inline __m256i JoinMultipliers() {
-  return _mm256_setr_epi16(0, 0, 3600, 1, 10000, 1, 10000, 1, 0, 0, 3600, 1, 10000, 1, 10000, 1);
 }
 
 inline __m256i BothLanes(__m128i low, __m128i high) {
