@@ -172,8 +172,7 @@ inline void ConvertTwoLinesWithTime(const char* a, const char* b, const FourLine
           TimeMultipliers()),
       _mm256_setr_epi32(0, 0, kPairOfZeros, kPairOfZeros * 61, 0, 0, kPairOfZeros,
                         kPairOfZeros * 61));
-  const __m256i joined =
-      _mm256_madd_epi16(_mm256_packus_epi32(time, groups), JoinMultipliers());
+  const __m256i joined = _mm256_madd_epi16(_mm256_packus_epi32(time, groups), JoinMultipliers());
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), _mm256_add_epi32(joined, addend));
 }
 
@@ -624,6 +623,8 @@ inline bool ReadTwoLines(const char*& at, unsigned char*& bytes, MinuteCacheSse2
   constexpr std::ptrdiff_t kBlockReach = (kLinesBeforeFours - 1) * kLongestLine;
   bool runRead = false;
   bool stopped = false;
+  // The layout and the size of the last block, where its lines were all of one layout.
+  std::size_t previousBlock = 0;
   while (end - bytes >= kBlockRecordBytes && last - at >= kBlockReach) {
     const char* const blockStart = at;
     std::size_t endsOr = 0;
@@ -636,14 +637,22 @@ inline bool ReadTwoLines(const char*& at, unsigned char*& bytes, MinuteCacheSse2
       }
     }
     if (stopped) break;
-    if (endsOr != endsAnd) continue;
-    // One layout of values; one line end too where the block's lines are all as long.
+    if (endsOr != endsAnd) {
+      previousBlock = 0;
+      continue;
+    }
+    // One layout of values; one line end too where the block's lines are all as long. Four
+    // lines at a time after two such blocks in a row: the template of four lines does not repay
+    // itself on shorter runs, which histories whose values' widths change often have.
     const auto ends = static_cast<unsigned>(endsAnd / sizeof kValueEnds.Masks[0]);
     const unsigned end1 = ends / kChunkSize - kWindowValuesAt;
     const unsigned end2 = ends % kChunkSize - kWindowValuesAt;
     const auto size = static_cast<unsigned>(at - blockStart);
     const unsigned lineFeedSize = kLinesBeforeFours * (kValuesAt + end2 + 1);
-    if (end2 <= kShortValuesSize &&
+    const std::size_t block = endsAnd << 16 | size;
+    const bool twoBlocks = block == previousBlock;
+    previousBlock = block;
+    if (twoBlocks && end2 <= kShortValuesSize &&
         (size == lineFeedSize || size == lineFeedSize + kLinesBeforeFours)) {
       const unsigned carriageReturn = size == lineFeedSize ? 0 : 1;
       so.Layout.LineFeed = kValuesAt + end2 + carriageReturn;
