@@ -1,14 +1,17 @@
 // The parser of short standard lines with the AVX2 instructions. Each line is read by what its
 // own bytes hold, whatever the layout of the line before: one compare of the 32 bytes from its
-// year's last digits with the digits' range and one with its separators give, as bit masks,
-// where its values end, where its line ends and whether every byte of its time stamp is in
-// place, so that no line is read twice. Once several lines in a row have one same-layout
-// layout, four lines of it are read at a time: one pass of 32-byte chunks holds every byte of
-// the four against a template of their layout, the four minute texts are compared with the
-// minute cache at once, and two lines are converted side by side, one record to each 128-bit
-// lane; the first group of four that is not of the layout goes back to the lines one at a time.
-// This file alone is compiled for AVX2 (korpack/CMakeLists.txt); it runs only where the
-// processor has it (StandardLinesParsersAvx2.cpp).
+// year's last digits with a template of the time stamp and the digits gives, as a bit mask,
+// where its values end and where its line ends, and whether every byte of its time stamp is in
+// place, so that no line is read twice. Lines are read two at a time, both records converted
+// in one 256-bit register, one to each 128-bit lane, the hour, minute and second taken from
+// the line and only the date text compared with the cache; the room for records, the last line
+// start allowed and a run of one layout are looked at once a block of eight lines. After two
+// such blocks of one same-layout layout, four lines of it are read at a time: one pass of
+// 32-byte chunks holds every byte of the four against a template of their layout, the four
+// minute texts are compared with the minute cache at once, and two lines are converted side by
+// side; the first group of four that is not of the layout goes back to the lines two at a time.
+// This file alone is compiled for AVX2 and BMI1 (korpack/CMakeLists.txt); it runs only where
+// the processor has both (StandardLinesParsersAvx2.cpp).
 #include <immintrin.h>
 
 #include <bit>
@@ -619,8 +622,9 @@ inline bool ReadTwoLines(const char*& at, unsigned char*& bytes, MinuteCacheSse2
   unsigned char* const end = records + room * kHistoryRecordSize;
   MinuteCacheSse2 cache = so.Cache;
   PairDates pairDates(cache);
-  constexpr std::ptrdiff_t kBlockRecordBytes = kLinesBeforeFours * kHistoryRecordSize;
-  constexpr std::ptrdiff_t kBlockReach = (kLinesBeforeFours - 1) * kLongestLine;
+  constexpr auto kBlockRecordBytes =
+      static_cast<std::ptrdiff_t>(kLinesBeforeFours * kHistoryRecordSize);
+  constexpr std::ptrdiff_t kBlockReach = std::ptrdiff_t{kLinesBeforeFours - 1} * kLongestLine;
   bool runRead = false;
   bool stopped = false;
   // The layout and the size of the last block, where its lines were all of one layout.
