@@ -405,23 +405,24 @@ constexpr WindowTemplate kWindow = MakeWindowTemplate();
 // that each value's digits give their digit values and every other byte gives zero: '0' for a
 // digit, 0xFF for the rest. All 0xFF where the values do not have one to eight digits each (a
 // valid layout has '0' at its eighth byte).
+// The masks stand one after the other, kMaskSize bytes each: FindLine finds a layout's as a
+// byte offset.
 constexpr unsigned kWindowEnds = kChunkSize * kChunkSize;
+constexpr unsigned kMaskSize = 16;
 constexpr unsigned kValidByte = 7;
 constexpr unsigned char kNoDigit = 0xFF;
 
 struct ValueEnds {
-  alignas(16) unsigned char Masks[kWindowEnds][16];
+  alignas(16) unsigned char Masks[kWindowEnds * kMaskSize];
 };
 
 constexpr ValueEnds MakeValueEnds() {
   ValueEnds ends{};
-  for (auto& mask : ends.Masks) {
-    for (unsigned char& byte : mask) byte = kNoDigit;
-  }
+  for (unsigned char& byte : ends.Masks) byte = kNoDigit;
   for (unsigned length1 = 1; length1 <= kShortValueDigits; ++length1) {
     for (unsigned length2 = 1; length2 <= kShortValueDigits; ++length2) {
       const unsigned end1 = kWindowValuesAt + length1;
-      unsigned char* const mask = ends.Masks[end1 * kChunkSize + end1 + 1 + length2];
+      unsigned char* const mask = ends.Masks + (end1 * kChunkSize + end1 + 1 + length2) * kMaskSize;
       for (unsigned i = 0; i < 8; ++i) {
         mask[i] = i >= 8 - length1 ? '0' : kNoDigit;
         mask[8 + i] = i >= 8 - length2 ? '0' : kNoDigit;
@@ -456,8 +457,8 @@ inline bool FindLine(const char* line, FoundLine& found) {
       kPastValues;
   const auto end1 = static_cast<std::size_t>(std::countr_zero(others));
   const auto end2 = static_cast<std::size_t>(std::countr_zero(others & (others - 1)));
-  const std::size_t ends = (end1 * kChunkSize + end2) * sizeof kValueEnds.Masks[0];
-  const unsigned char* const mask = kValueEnds.Masks[0] + ends;
+  const std::size_t ends = (end1 * kChunkSize + end2) * kMaskSize;
+  const unsigned char* const mask = kValueEnds.Masks + ends;
   if (mask[kValidByte] == kNoDigit || line[kWindowAt + end1] != ' ') return false;
   uint16_t lineEnd;
   std::memcpy(&lineEnd, line + kWindowAt + end2, sizeof lineEnd);
@@ -648,7 +649,7 @@ inline bool ReadTwoLines(const char*& at, unsigned char*& bytes, MinuteCacheSse2
     // One layout of values; one line end too where the block's lines are all as long. Four
     // lines at a time after two such blocks in a row: the template of four lines does not repay
     // itself on shorter runs, which histories whose values' widths change often have.
-    const auto ends = static_cast<unsigned>(endsAnd / sizeof kValueEnds.Masks[0]);
+    const auto ends = static_cast<unsigned>(endsAnd / kMaskSize);
     const unsigned end1 = ends / kChunkSize - kWindowValuesAt;
     const unsigned end2 = ends % kChunkSize - kWindowValuesAt;
     const auto size = static_cast<unsigned>(at - blockStart);
