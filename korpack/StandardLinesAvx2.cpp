@@ -422,7 +422,8 @@ constexpr ValueEnds MakeValueEnds() {
   for (unsigned length1 = 1; length1 <= kShortValueDigits; ++length1) {
     for (unsigned length2 = 1; length2 <= kShortValueDigits; ++length2) {
       const unsigned end1 = kWindowValuesAt + length1;
-      unsigned char* const mask = ends.Masks + (end1 * kChunkSize + end1 + 1 + length2) * kMaskSize;
+      const std::size_t at = std::size_t{end1 * kChunkSize + end1 + 1 + length2} * kMaskSize;
+      unsigned char* const mask = ends.Masks + at;
       for (unsigned i = 0; i < 8; ++i) {
         mask[i] = i >= 8 - length1 ? '0' : kNoDigit;
         mask[8 + i] = i >= 8 - length2 ? '0' : kNoDigit;
