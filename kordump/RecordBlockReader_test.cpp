@@ -102,15 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RecordBlockReaderCase,
     ::testing::Values(
         BlockCase{"Empty", 0, 0, SIZE_MAX, RecordSource::File, 4, 0, {}, 0},
-        BlockCase{"FullBlocksThenShort", 10, 0, SIZE_MAX, RecordSource::File, 4, 0,
-                  {4, 4, 2}, 0},
-        BlockCase{"TrailingBytesDropped", 8, 15, SIZE_MAX, RecordSource::File, 4, 0,
-                  {4, 4}, 0},
+        BlockCase{"FullBlocksThenShort", 10, 0, SIZE_MAX, RecordSource::File, 4, 0, {4, 4, 2}, 0},
+        BlockCase{"TrailingBytesDropped", 8, 15, SIZE_MAX, RecordSource::File, 4, 0, {4, 4}, 0},
         // A stream that gives 5 bytes a read still fills every room.
-        BlockCase{"StreamInSmallPieces", 10, 7, 5, RecordSource::Stream, 3, 0,
-                  {3, 3, 3, 1}, 0},
-        BlockCase{"LargerThanOneFileRead", 70000, 0, SIZE_MAX, RecordSource::File, 100000,
-                  0, {70000}, 0},
+        BlockCase{"StreamInSmallPieces", 10, 7, 5, RecordSource::Stream, 3, 0, {3, 3, 3, 1}, 0},
+        BlockCase{
+            "LargerThanOneFileRead", 70000, 0, SIZE_MAX, RecordSource::File, 100000, 0, {70000}, 0},
         // A file shortened while it is read: the records it still gave come first.
         BlockCase{"ShortenedInsideARoom", 10, 0, 16, RecordSource::File, 4, 64, {4, 4, 2}, 100},
         BlockCase{"ShortenedBeforeAnyRecord", 0, 0, 16, RecordSource::File, 4, 16, {}, 100}),

@@ -63,8 +63,7 @@ std::size_t FileObjectBytes::Read(char* buffer, std::size_t size) {
 }
 
 std::size_t FileObjectBytes::ReadInto(char* buffer, std::size_t size) {
-  PyObject* memory =
-      PyMemoryView_FromMemory(buffer, static_cast<Py_ssize_t>(size), PyBUF_WRITE);
+  PyObject* memory = PyMemoryView_FromMemory(buffer, static_cast<Py_ssize_t>(size), PyBUF_WRITE);
   if (memory == nullptr) throw py::error_already_set();
   const auto view = py::reinterpret_steal<py::object>(memory);
   py::object result;

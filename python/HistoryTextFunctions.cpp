@@ -8,8 +8,8 @@
 #include "FileNameArgument.h"
 #include "FileObjectBytes.h"
 #include "HeldBuffer.h"
-#include "HistoryTextBlockReader.h"
 #include "HistoryRecordBytes.h"
+#include "HistoryTextBlockReader.h"
 #include "HistoryTextFileReading.h"
 #include "HistoryTextOutput.h"
 #include "HistoryTextParser.h"
@@ -152,10 +152,10 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
     ThrowConvertError(error, error.Message());
   }
   if (refused) {
-    ThrowConvertError(*refused,
-                      "record " + std::to_string(refused->Record().value_or(0)) + ": " +
-                          refused->Message(),
-                      path);
+    ThrowConvertError(
+        *refused,
+        "record " + std::to_string(refused->Record().value_or(0)) + ": " + refused->Message(),
+        path);
   }
 }
 

@@ -77,6 +77,9 @@ PYBIND11_MODULE(_korpack, module) {
              ".filename and korpack's message.\n\n"
              ">>> korpack.read_asc(b\"18/08/2009 14:05:09 8712 $2205\\r\\n\").tolist()\n"
              "[(20090818, 50709, 8712, 8709)]\n"
+             ">>> import io\n"
+             ">>> korpack.read_asc(io.BytesIO(b\"18/08/2009 14:05:09 8712 8715\")).tolist()\n"
+             "[(20090818, 50709, 8712, 8715)]\n"
              ">>> korpack.read_asc(b\"18/08/2009 14:05:09 8712 1.5\\r\\n\")\n"
              "Traceback (most recent call last):\n"
              "korpack.ConvertError: '1.5' is not a valid integer value\n");

@@ -68,8 +68,8 @@ class TextInMemory final : public BlockSource {
 class TextFile final : public BlockSource {
  public:
   explicit TextFile(const std::string& name)
-      : file_(OpenInputFile(name, FileUse::TextInput)), bytes_(file_.Handle,
-                                                               FileVersionOf(file_.Handle)) {}
+      : file_(OpenInputFile(name, FileUse::TextInput)),
+        bytes_(file_.Handle, FileVersionOf(file_.Handle)) {}
   std::size_t Read(std::span<FileRecord> room) override { return reader_.Read(room); }
   void Finish() override { file_.Close(); }
 
@@ -96,8 +96,8 @@ class RecordFile final : public BlockSource {
       : file_(OpenInputFile(name, FileUse::RecordInput)),
         bytes_(file_.Handle),
         // A FIFO or a device has no size to end at: its records are read as they arrive.
-        reader_(bytes_, FileVersionOf(file_.Handle).Regular ? RecordSource::File
-                                                            : RecordSource::Stream) {}
+        reader_(bytes_,
+                FileVersionOf(file_.Handle).Regular ? RecordSource::File : RecordSource::Stream) {}
   std::size_t Read(std::span<FileRecord> room) override { return reader_.Read(room); }
   void Finish() override { file_.Close(); }
 
@@ -219,12 +219,14 @@ class RecordBlocks {
 void DefineRecordBlocks(py::module_& module) {
   py::class_<RecordBlocks>(module, "_RecordBlocks",
                            "The blocks of records that iter_asc and iter_fxh give.")
-      .def("__iter__", [](py::object self) { return self; }, "__iter__(self)\n--\n\n")
+      .def(
+          "__iter__", [](py::object self) { return self; }, "__iter__(self)\n--\n\n")
       .def("__next__", &RecordBlocks::Next, "__next__(self)\n--\n\n")
       .def("close", &RecordBlocks::Close,
            "close(self)\n--\n\nLets the file go; a file object stays open, the caller's to "
            "close.")
-      .def("__enter__", [](py::object self) { return self; }, "__enter__(self)\n--\n\n")
+      .def(
+          "__enter__", [](py::object self) { return self; }, "__enter__(self)\n--\n\n")
       .def(
           "__exit__",
           [](RecordBlocks& blocks, const py::args&) {
