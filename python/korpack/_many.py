@@ -23,8 +23,11 @@ _Progress: TypeAlias = _abc.Callable[[int, int, int, int], object]
 # so they spread over the cores. A FIFO or a device, which may wait for its writer, is read on
 # a thread of its own, so that it never holds up the files after it.
 _READERS = max(1, min(8, os.cpu_count() or 1))
-# The records of one block where the records before a failing line are kept: 16 MiB.
+# The records of one block where the records before a failing line are kept: at most 16 MiB,
+# and no more than the file can hold (a line takes 20 bytes at least, a record 16), so that a
+# small file takes a small block.
 _BLOCK = 1 << 20
+_SHORTEST = {".asc": 20, ".fxh": 16}
 _ON_ERROR = ("raise", "skip", "collect")
 
 
@@ -82,7 +85,7 @@ def read_many(sources: _Path | _abc.Iterable[_Path], *, on_error: str = "raise",
     done_bytes = 0
     try:
         report(done, done_bytes)
-        with _Readers(names, readers, waits) as finished:
+        with _Readers(names, readers, sizes, waits) as finished:
             while done < len(names):
                 index, records, error = finished.get()
                 done += 1
@@ -133,7 +136,8 @@ def _sources(sources: _Path | _abc.Iterable[_Path]) -> list[Any]:
     return names
 
 
-def _reader_of(name: Any, keep_before_failure: bool) -> _abc.Callable[[Any], tuple[Any, Any]]:
+def _reader_of(name: Any,
+               keep_before_failure: bool) -> _abc.Callable[[Any, int], tuple[Any, Any]]:
     """How the file is read: by its name's ending, into (records, error)."""
     ending = os.path.splitext(os.fspath(name))[1].lower()
     if ending not in (".asc", ".fxh"):
@@ -141,7 +145,7 @@ def _reader_of(name: Any, keep_before_failure: bool) -> _abc.Callable[[Any], tup
     read_whole = read_asc if ending == ".asc" else read_fxh
     blocks = iter_asc if ending == ".asc" else iter_fxh
 
-    def read(path: Any) -> tuple[Any, Any]:
+    def read(path: Any, size: int) -> tuple[Any, Any]:
         if not keep_before_failure:
             try:
                 return read_whole(path), None
@@ -150,7 +154,8 @@ def _reader_of(name: Any, keep_before_failure: bool) -> _abc.Callable[[Any], tup
         # The blocks before a failing line are its records.
         taken = []
         try:
-            with blocks(path, records_per_block=_BLOCK) as reading:
+            per_block = min(_BLOCK, size // _SHORTEST[ending] + 1) if size else 65536
+            with blocks(path, records_per_block=per_block) as reading:
                 for block in reading:
                     taken.append(block)
         except ConvertError as error:
@@ -184,9 +189,11 @@ class _Readers:
     on the queue that the context gives. The threads are daemons: a read that waits forever (a
     FIFO without a writer) does not keep the interpreter from ending."""
 
-    def __init__(self, names: list[Any], readers: list[Any], waits: tuple[bool, ...]) -> None:
+    def __init__(self, names: list[Any], readers: list[Any], sizes: tuple[int, ...],
+                 waits: tuple[bool, ...]) -> None:
         self._names = names
         self._readers = readers
+        self._sizes = sizes
         self._finished: queue.SimpleQueue[tuple[int, Any, Any]] = queue.SimpleQueue()
         self._lock = threading.Lock()
         self._last = len(names) - 1  # no file after this one is started
@@ -232,7 +239,7 @@ class _Readers:
             if index > self._last:
                 return
         try:
-            records, error = self._readers[index](self._names[index])
+            records, error = self._readers[index](self._names[index], self._sizes[index])
         except BaseException as error:  # noqa: BLE001 - handed to the calling thread
             records, error = None, error
         self._finished.put((index, records, error))

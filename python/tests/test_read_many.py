@@ -99,33 +99,36 @@ def test_progress_counts_files_and_their_sizes(files):
     assert all(a[2] < b[2] for a, b in zip(calls, calls[1:]))
 
 
-def test_a_waiting_fifo_holds_up_no_file_after_it(files, workdir):
-    # The FIFO is first; the files after it must all be read while it waits for its writer,
-    # which comes only once progress says they are. Were they held up, progress would never
-    # say so, and the writer would come at the safety bound instead, failing the case.
-    fifo = workdir / "live.asc"
-    os.mkfifo(fifo)
-    names = [fifo, files["a.asc"], files["b.fxh"], files["c.asc"], files["d.fxh"]]
+def test_waiting_fifos_hold_up_no_file_after_them(files, workdir):
+    # Nine FIFOs first, more than the threads that take regular files in turn; the files after
+    # them must all be read while the FIFOs wait for their writers, who come only once
+    # progress says so. Were the files held up, progress would never say so, and the writers
+    # would come at the safety bound instead, failing the case.
+    fifos = [workdir / f"live{i}.asc" for i in range(9)]
+    for fifo in fifos:
+        os.mkfifo(fifo)
+    names = fifos + [files["a.asc"], files["b.fxh"], files["c.asc"], files["d.fxh"]]
     others_done = threading.Event()
     calls = []
 
     def progress(done, total, done_bytes, total_bytes):
         calls.append(done)
-        if done == total - 1:
+        if done == total - len(fifos):
             others_done.set()
 
     def writer():
         came_in_time = others_done.wait(timeout=60)
-        with open(fifo, "wb") as out:
-            out.write(text_of(50, 2) if came_in_time else b"")
+        for i, fifo in enumerate(fifos):
+            with open(fifo, "wb") as out:
+                out.write(text_of(50 + i, 1) if came_in_time else b"")
 
     thread = threading.Thread(target=writer)
     thread.start()
     got = korpack.read_many(names, progress=progress)
     thread.join()
     assert others_done.is_set()
-    assert values(got)["live.asc"] == [50, 51]
-    assert list(got) == names and calls == [0, 1, 2, 3, 4, 5]
+    assert [values(got)[f"live{i}.asc"] for i in range(9)] == [[50 + i] for i in range(9)]
+    assert list(got) == names and calls == list(range(len(names) + 1))
 
 
 @pytest.mark.parametrize("tqdm_installed", [True, False])
