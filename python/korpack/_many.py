@@ -66,7 +66,8 @@ def read_many(sources: _Path | _abc.Iterable[_Path], *, on_error: str = "raise",
     python3-tqdm), otherwise a line of the same counts rewritten in place.
 
     >>> korpack.write_fxh("a.fxh", korpack.read_asc(b"18/08/2009 14:05:09 8712 8715"))
-    >>> _ = open("b.asc", "wb").write(b"18/08/2009 14:05:10 8713 8716\\r\\n18/08/2009 14:05:11 bad 1\\r\\n")
+    >>> text = b"18/08/2009 14:05:10 8713 8716\\r\\n18/08/2009 14:05:11 bad 1\\r\\n"
+    >>> _ = open("b.asc", "wb").write(text)
     >>> records, errors = korpack.read_many("*", on_error="collect")
     >>> {name: block.tolist() for name, block in records.items()}
     {'a.fxh': [(20090818, 50709, 8712, 8715)], 'b.asc': [(20090818, 50710, 8713, 8716)]}

@@ -62,7 +62,8 @@ def test_the_blocks_are_the_programs_records_in_blocks_of_the_size_asked(mixed, 
         blocks = list(iterate(SOURCES[kind](path), records_per_block=per_block))
         sizes = [len(block) for block in blocks]
         count = len(expected) // 16
-        assert sizes == [per_block] * (count // per_block) + ([count % per_block] * (count % per_block > 0))
+        assert sizes == [per_block] * (count // per_block) + [count % per_block] * (
+            count % per_block > 0)
         assert all(block.dtype == korpack.RECORD_DTYPE for block in blocks)
         assert b"".join(block.tobytes() for block in blocks) == expected
     # The whole-file readers take the same sources.
@@ -91,7 +92,8 @@ def test_a_failing_line_comes_after_every_record_before_it(workdir, kind, good, 
             taken.append(block)
     assert [len(block) for block in taken] == [per_block] * (good // per_block) + (
         [good % per_block] if good % per_block else [])
-    assert np.concatenate(taken or [np.empty(0, korpack.RECORD_DTYPE)])["Value1"].tolist() == list(range(good))
+    got = np.concatenate(taken or [np.empty(0, korpack.RECORD_DTYPE)])
+    assert got["Value1"].tolist() == list(range(good))
     error = raised.value
     assert (str(error), error.line, error.field) == (str(whole.value), whole.value.line, "Value1")
     assert error.line == good + 1
