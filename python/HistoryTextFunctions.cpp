@@ -6,7 +6,10 @@
 
 #include "ConverterErrors.h"
 #include "FileNameArgument.h"
+#include "FileObjectBytes.h"
+#include "HeldBuffer.h"
 #include "HistoryRecordBytes.h"
+#include "HistoryTextBlockReader.h"
 #include "HistoryTextFileReading.h"
 #include "HistoryTextOutput.h"
 #include "HistoryTextParser.h"
@@ -24,26 +27,6 @@ namespace kor::python {
 namespace py = pybind11;
 
 namespace {
-
-// A contiguous buffer of the caller's, held while it is read.
-class HeldBuffer {
- public:
-  explicit HeldBuffer(const py::handle& source) {
-    if (PyObject_GetBuffer(source.ptr(), &view_, PyBUF_SIMPLE) != 0) {
-      throw py::error_already_set();
-    }
-  }
-  HeldBuffer(const HeldBuffer&) = delete;
-  HeldBuffer& operator=(const HeldBuffer&) = delete;
-  ~HeldBuffer() { PyBuffer_Release(&view_); }
-
-  std::string_view Bytes() const {
-    return {static_cast<const char*>(view_.buf), static_cast<std::size_t>(view_.len)};
-  }
-
- private:
-  Py_buffer view_{};
-};
 
 // A line that converts takes about 20 bytes at least (a date and a time of eight characters
 // each, two values and the spaces between), so room for a text of n bytes' n / 20 records is
@@ -74,11 +57,27 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store, StopCh
   file.Close();
 }
 
+// Every record of a binary file object's text, read through the block reader in blocks of
+// 1 MiB of records straight into the store.
+void ReadHistoryTextObjectInto(FileObjectBytes& bytes, RecordStore& store) {
+  constexpr std::size_t kRecordsPerStep = std::size_t{1} << 16;
+  HistoryTextBlockReader reader(bytes);
+  for (;;) {
+    const std::span<unsigned char> room = store.Room(kRecordsPerStep * kHistoryRecordSize);
+    const std::size_t count =
+        reader.Read({reinterpret_cast<FileRecord*>(room.data()), kRecordsPerStep});
+    if (count == 0) return;
+    store.Stored(count * kHistoryRecordSize);
+  }
+}
+
 }  // namespace
 
 py::array ReadHistoryTextSource(const py::handle& source) {
   RecordStore store;
   InterruptCheck interrupt;
+  // The file's name for errors, as the caller gave it: None for a text in memory.
+  py::object fileName = py::none();
   try {
     if (PyObject_CheckBuffer(source.ptr()) != 0) {
       const HeldBuffer text(source);
@@ -88,8 +87,23 @@ py::array ReadHistoryTextSource(const py::handle& source) {
       reader.Feed(text.Bytes());
       reader.Finish();
       TakeEveryBlock(reader, store, interrupt.Check());
+    } else if (IsFileObject(source)) {
+      FileObjectBytes bytes(source);
+      fileName = bytes.FileName();
+      try {
+        const py::gil_scoped_release unlocked;
+        ReadHistoryTextObjectInto(bytes, store);
+      } catch (const FileObjectFailed&) {
+        bytes.RaiseFailure();
+      } catch (const RunStopped&) {
+        if (bytes.Failed()) bytes.RaiseFailure();
+        throw;
+      } catch (const EInOutError& error) {
+        ThrowFileError(error, fileName);
+      }
     } else {
       const std::string name = FileNameArgument(source);
+      fileName = py::reinterpret_borrow<py::object>(source);
       try {
         const py::gil_scoped_release unlocked;
         ReadHistoryTextFileInto(name, store, interrupt.Check());
@@ -98,7 +112,7 @@ py::array ReadHistoryTextSource(const py::handle& source) {
       }
     }
   } catch (const EConvertError& error) {
-    ThrowConvertError(error, error.Message());
+    ThrowConvertError(error, error.Message(), fileName);
   } catch (const RunStopped&) {
     RaisePendingInterrupt();
   }
@@ -152,8 +166,10 @@ void WriteHistoryTextFile(const py::handle& path, const py::handle& records,
     RaisePendingInterrupt();
   }
   if (refused) {
-    ThrowConvertError(*refused, "record " + std::to_string(refused->Record().value_or(0)) + ": " +
-                                    refused->Message());
+    ThrowConvertError(
+        *refused,
+        "record " + std::to_string(refused->Record().value_or(0)) + ": " + refused->Message(),
+        path);
   }
 }
 

@@ -7,11 +7,19 @@
 #include "HistoryTextFunctions.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
+#include "RecordBlockIterators.h"
 #include "RecordFileFunctions.h"
 #include "Timestamps.h"
 
 namespace py = pybind11;
 using namespace kor::python;
+
+namespace {
+
+// The records of one block of iter_asc and iter_fxh by default: 1 MiB.
+constexpr int kDefaultRecordsPerBlock = 65536;
+
+}  // namespace
 
 // The compiled part of the package korpack (korpack/__init__.py), which takes every public name
 // from it. Each docstring starts with the function's signature in the form Python reads for
@@ -28,6 +36,7 @@ PYBIND11_MODULE(_korpack, module) {
   module.attr("__version__") = KOR_MODULE_VERSION;
   DefineRecordDtype(module);
   DefineConvertError(module);
+  DefineRecordBlocks(module);
   // Errors of the library that no function turned into its own Python error already. pybind11
   // hands the failure over by value.
   // NOLINTNEXTLINE(performance-unnecessary-value-param)
@@ -44,7 +53,9 @@ PYBIND11_MODULE(_korpack, module) {
   module.def("read_fxh", &ReadRecordFile, py::arg("path"),
              "read_fxh(path)\n--\n\n"
              "The records of the record file `path` as an array of RECORD_DTYPE; 1 to 15 "
-             "trailing bytes, part of a record, are dropped.\n\n"
+             "trailing bytes, part of a record, are dropped. `path` may also be a binary file "
+             "object (open(..., \"rb\"), io.BytesIO, gzip.open(...)), read in pieces to the end "
+             "of its data.\n\n"
              ">>> records = korpack.read_asc(b\"18/08/2009 14:05:09 8712 8715\")\n"
              ">>> korpack.write_fxh(\"audusd.fxh\", records)\n"
              ">>> korpack.read_fxh(\"audusd.fxh\").tolist()\n"
@@ -60,14 +71,40 @@ PYBIND11_MODULE(_korpack, module) {
   module.def("read_asc", &ReadHistoryTextSource, py::arg("source"),
              "read_asc(source)\n--\n\n"
              "The records of a history text as an array of RECORD_DTYPE, read as korpack reads "
-             "it. `source` is the text (bytes or another buffer) or the name of a history text "
-             "file, which is read in pieces. A failing line raises ConvertError with .line and "
-             ".field and korpack's message.\n\n"
+             "it. `source` is the text (bytes or another buffer), the name of a history text "
+             "file or a binary file object (open(..., \"rb\"), io.BytesIO, gzip.open(...)); a "
+             "file is read in pieces. A failing line raises ConvertError with .line, .field, "
+             ".filename and korpack's message.\n\n"
              ">>> korpack.read_asc(b\"18/08/2009 14:05:09 8712 $2205\\r\\n\").tolist()\n"
              "[(20090818, 50709, 8712, 8709)]\n"
+             ">>> import io\n"
+             ">>> korpack.read_asc(io.BytesIO(b\"18/08/2009 14:05:09 8712 8715\")).tolist()\n"
+             "[(20090818, 50709, 8712, 8715)]\n"
              ">>> korpack.read_asc(b\"18/08/2009 14:05:09 8712 1.5\\r\\n\")\n"
              "Traceback (most recent call last):\n"
              "korpack.ConvertError: '1.5' is not a valid integer value\n");
+  module.def("iter_asc", &HistoryTextBlocks, py::arg("source"),
+             py::arg("records_per_block") = kDefaultRecordsPerBlock,
+             "iter_asc(source, records_per_block=65536)\n--\n\n"
+             "The records of a history text, read as read_asc reads it, as arrays of "
+             "RECORD_DTYPE of `records_per_block` records each (1 to 16777216), the last one "
+             "shorter: memory holds one block, whatever the size of the text. `source` is as for "
+             "read_asc. A failing line raises ConvertError, as read_asc does, once every record "
+             "before it was given. Closes the file at the end, on an error and on close() (or "
+             "at the end of a with block).\n\n"
+             ">>> text = b\"18/08/2009 14:05:09 8712 8715\\r\\n\" * 5\n"
+             ">>> [len(block) for block in korpack.iter_asc(text, records_per_block=2)]\n"
+             "[2, 2, 1]\n");
+  module.def("iter_fxh", &RecordFileBlocks, py::arg("source"),
+             py::arg("records_per_block") = kDefaultRecordsPerBlock,
+             "iter_fxh(source, records_per_block=65536)\n--\n\n"
+             "The records of a record file, read as read_fxh reads it, as arrays of "
+             "RECORD_DTYPE of `records_per_block` records each (1 to 16777216), the last one "
+             "shorter. `source` is the record file's name or a binary file object.\n\n"
+             ">>> import io\n"
+             ">>> data = io.BytesIO(bytes(16 * 5))\n"
+             ">>> [block.tolist()[0] for block in korpack.iter_fxh(data, records_per_block=4)]\n"
+             "[(0, 0, 0, 0), (0, 0, 0, 0)]\n");
   module.def("write_asc", &WriteHistoryTextFile, py::arg("path"), py::arg("records"),
              py::arg("time_format") = kRoundTripTimeFormat,
              "write_asc(path, records, time_format='round-trip')\n--\n\n"

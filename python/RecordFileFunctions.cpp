@@ -2,16 +2,51 @@
 
 #include "ConverterErrors.h"
 #include "FileNameArgument.h"
+#include "FileObjectBytes.h"
 #include "InterruptCheck.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
+#include "RecordBlockReader.h"
 #include "RecordFiles.h"
 
 namespace kor::python {
 
 namespace py = pybind11;
 
+namespace {
+
+// Every whole record of a binary file object, read as a stream (to the end of its data, 1 to
+// 15 trailing bytes dropped) through the block reader, in steps of 1 MiB straight into the
+// store.
+py::array ReadRecordObject(const py::handle& file) {
+  constexpr std::size_t kRecordsPerStep = std::size_t{1} << 16;
+  FileObjectBytes bytes(file);
+  RecordStore store;
+  try {
+    const py::gil_scoped_release unlocked;
+    RecordBlockReader reader(bytes, RecordSource::Stream);
+    for (;;) {
+      const std::span<unsigned char> room = store.Room(kRecordsPerStep * kHistoryRecordSize);
+      const std::size_t count =
+          reader.Read({reinterpret_cast<FileRecord*>(room.data()), kRecordsPerStep});
+      if (count == 0) break;
+      store.Stored(count * kHistoryRecordSize);
+    }
+  } catch (const FileObjectFailed&) {
+    bytes.RaiseFailure();
+  } catch (const RunStopped&) {
+    if (bytes.Failed()) bytes.RaiseFailure();
+    throw;
+  } catch (const EInOutError& error) {
+    ThrowFileError(error, bytes.FileName());
+  }
+  return store.Take();
+}
+
+}  // namespace
+
 py::array ReadRecordFile(const py::handle& path) {
+  if (IsFileObject(path)) return ReadRecordObject(path);
   const std::string name = FileNameArgument(path);
   RecordStore store;
   InterruptCheck interrupt;

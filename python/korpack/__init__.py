@@ -12,3 +12,4 @@ array(['2009-08-18T14:05:09'], dtype='datetime64[s]')
 # _korpack.pyi; every public name of it is a name of the package.
 from korpack._korpack import *  # noqa: F403
 from korpack._korpack import __version__ as __version__
+from korpack._many import read_many as read_many

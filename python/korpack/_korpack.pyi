@@ -1,7 +1,9 @@
 # The types of the compiled extension korpack._korpack. mypy's stubtest compares this file with
 # the built extension (names, parameters, defaults), so the two cannot drift apart.
 import os
-from typing import Any, Literal, TypeAlias
+from collections.abc import Iterator
+from types import TracebackType
+from typing import Any, Literal, Protocol, TypeAlias
 
 import numpy as np
 import numpy.typing as npt
@@ -15,6 +17,16 @@ _Path: TypeAlias = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 # a little-endian int32.
 _Records: TypeAlias = np.ndarray[Any, np.dtype[np.void]]
 
+# A binary file object: open(..., "rb"), io.BytesIO, gzip.open(...); read by readinto where it
+# has it, by read otherwise. A text-mode one is refused with TypeError.
+class _ReadsInto(Protocol):
+    def readinto(self, buffer: memoryview, /) -> int | None: ...
+
+class _Reads(Protocol):
+    def read(self, size: int, /) -> bytes | None: ...
+
+_BinaryFile: TypeAlias = _ReadsInto | _Reads
+
 RECORD_DTYPE: np.dtype[np.void]
 
 class ConvertError(ValueError):
@@ -24,15 +36,35 @@ class ConvertError(ValueError):
     field: str | None
     # The 0-based index of a refused record; None for a line of text.
     record: int | None
+    # The file's name as it was given; None for a text in memory.
+    filename: Any
 
-def read_fxh(path: _Path) -> _Records: ...
+# What iter_asc and iter_fxh give: arrays of records_per_block records, the last one shorter.
+class _RecordBlocks(Iterator[_Records]):
+    # Made by iter_asc and iter_fxh only: called, the class refuses with TypeError.
+    def __init__(self, *args: Any, **kwargs: Any) -> None: ...
+    def __iter__(self) -> _RecordBlocks: ...
+    def __next__(self) -> _Records: ...
+    def close(self) -> None: ...
+    def __enter__(self) -> _RecordBlocks: ...
+    def __exit__(
+        self,
+        *exception: type[BaseException] | BaseException | TracebackType | None,
+    ) -> Literal[False]: ...
+
+def read_fxh(path: _Path | _BinaryFile) -> _Records: ...
 def write_fxh(path: _Path, records: _Records) -> None: ...
 
-# `source` is the text itself (bytes, bytearray, memoryview or another contiguous buffer) or
-# the name of a history text file (str or os.PathLike).
+# `source` is the text itself (bytes, bytearray, memoryview or another contiguous buffer), the
+# name of a history text file (str or os.PathLike) or a binary file object.
 def read_asc(
-    source: str | os.PathLike[str] | os.PathLike[bytes] | ReadableBuffer,
+    source: str | os.PathLike[str] | os.PathLike[bytes] | ReadableBuffer | _BinaryFile,
 ) -> _Records: ...
+def iter_asc(
+    source: str | os.PathLike[str] | os.PathLike[bytes] | ReadableBuffer | _BinaryFile,
+    records_per_block: int = 65536,
+) -> _RecordBlocks: ...
+def iter_fxh(source: _Path | _BinaryFile, records_per_block: int = 65536) -> _RecordBlocks: ...
 def write_asc(
     path: _Path,
     records: _Records,

@@ -20,7 +20,8 @@ def test_every_function_is_found():
 def test_the_function_names_its_parameters(name):
     parameters = inspect.signature(getattr(korpack, name)).parameters
     assert parameters
-    assert all(parameter.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD
+    assert all(parameter.kind in (inspect.Parameter.POSITIONAL_OR_KEYWORD,
+                                  inspect.Parameter.KEYWORD_ONLY)
                for parameter in parameters.values())
 
 
