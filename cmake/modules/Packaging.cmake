@@ -75,6 +75,10 @@ if(KOR_PYTHON_PACKAGE_DEPENDS)
   if(NOT KOR_DPKG_SHLIBDEPS)
     string(PREPEND CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, ")
   endif()
+  # pandas for to_frame and from_frame, Dask and its distributed scheduler for korpack.dask:
+  # each is imported only where those are used.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
   string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
          "Price histories as numpy arrays, by the rules of korpack and kordump\n"
          "The Python 3 package korpack reads and writes history text files (.asc)\n"

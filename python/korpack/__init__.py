@@ -13,3 +13,7 @@ array(['2009-08-18T14:05:09'], dtype='datetime64[s]')
 from korpack._korpack import *  # noqa: F403
 from korpack._korpack import __version__ as __version__
 from korpack._many import read_many as read_many
+# Records as pandas DataFrames and back (pandas is imported when they are called); the Dask
+# readers are the submodule korpack.dask, imported by `import korpack.dask`.
+from korpack._frames import from_frame as from_frame
+from korpack._frames import to_frame as to_frame

@@ -1,0 +1,289 @@
+"""Many history texts or record files as one dask.dataframe, for a Dask cluster.
+
+    import korpack.dask
+    frame = korpack.dask.read_fxh("data/*.fxh", files_per_partition=16)
+
+Each partition is a group of consecutive files, read by the module's own readers on a worker
+and laid out as korpack.to_frame lays out a dict of files. What each file says about its range
+(its first and last record) gives the divisions, so that a cluster never reads a whole file
+to learn it. Dask is imported with this module, not with korpack.
+"""
+
+from __future__ import annotations
+
+import glob
+import os
+import collections.abc
+from typing import TYPE_CHECKING, Any, Callable, Optional, Tuple, Union
+
+import numpy as np
+
+from korpack._frames import _FIRST_NS_SECOND, _LAST_NS_SECOND, _name_file, files_frame
+from korpack._korpack import RECORD_DTYPE, ConvertError
+from korpack._korpack import read_asc as _read_asc_records
+from korpack._korpack import read_fxh as _read_fxh_records
+from korpack._korpack import to_datetime64
+
+import dask.dataframe
+
+if TYPE_CHECKING:
+    import dask.dataframe.core
+
+_Path = Union[str, "os.PathLike[str]"]
+_Sources = Union[_Path, collections.abc.Iterable[_Path]]
+# A file's first and last moment as counts of seconds (datetime64[s]), or None where its range
+# is not known: an empty file, a first or last line that does not convert.
+_Range = Optional[Tuple[np.datetime64, np.datetime64]]
+
+# What is read of each end of a history text to find its first and last line: a first piece,
+# and a larger one where the first holds no whole line.
+_END_PIECES = (4096, 65536)
+
+
+def read_asc(sources: _Sources, files_per_partition: int = 16) -> dask.dataframe.core.DataFrame:
+    """The records of many history texts as one dask.dataframe, each text read by korpack's
+    rules (korpack.read_asc) on the worker that reads its partition.
+
+    `sources` is a list of paths, in the order the frame takes them, or a glob pattern (a
+    str or os.PathLike), whose matches are taken in sorted order; relative paths are taken
+    from the caller's working directory, wherever the workers run. Every
+    `files_per_partition` consecutive files make one partition. The frame has the layout of
+    korpack.to_frame of a dict of files: a datetime64[ns] index `time`, the int32 columns
+    Value1 and Value2, and the categorical column `file` (the paths as given or matched, every
+    one a category).
+
+    Each file is taken to be in time order inside, as price histories are. Its first and last
+    line (read from the head and the tail of the file, never the whole) then bound its
+    records, and where the files follow one another in time (each group's first moment after
+    the previous group's last) these bounds are the frame's divisions, so that index
+    selections and resample work across the cluster. Files whose ranges overlap or run
+    backwards, an empty file and an end line that does not convert give unknown divisions,
+    never wrong ones; a file found outside its bounds when it is read fails.
+
+    A failure while reading (a line that does not convert, a missing file) is raised by
+    compute with `.filename` naming its file.
+
+    >>> _ = open("a.asc", "wb").write(b"18/08/2009 14:05:09 8712 8715\\r\\n")
+    >>> _ = open("b.asc", "wb").write(b"18/08/2009 14:06:00 8713 8716\\r\\n")
+    >>> frame = korpack.dask.read_asc("*.asc", files_per_partition=1)
+    >>> [str(moment) for moment in frame.divisions]
+    ['2009-08-18 14:05:09', '2009-08-18 14:06:00', '2009-08-18 14:06:00']
+    >>> frame["Value1"].sum().compute()
+    17425
+    """
+    return _read("asc", sources, files_per_partition)
+
+
+def read_fxh(sources: _Sources, files_per_partition: int = 16) -> dask.dataframe.core.DataFrame:
+    """The records of many record files as one dask.dataframe, as read_asc gives for texts:
+    `sources` a list of paths or a sorted glob pattern, `files_per_partition` files to a
+    partition, the layout of korpack.to_frame of a dict of files (index `time`, int32 Value1
+    and Value2, categorical `file`).
+
+    Each file is taken to be in time order inside; its first and last record (the first and
+    the last 16 bytes of its whole records) bound it, and give the divisions where the files
+    follow one another in time. Files whose ranges overlap or run backwards give unknown
+    divisions, never wrong ones. A failure is raised with `.filename` naming its file.
+
+    >>> korpack.write_fxh("a.fxh", korpack.read_asc(b"18/08/2009 14:05:09 8712 8715\\r\\n"))
+    >>> frame = korpack.dask.read_fxh(["a.fxh"])
+    >>> frame.compute().reset_index().to_dict("records")
+    [{'time': Timestamp('2009-08-18 14:05:09'), 'Value1': 8712, 'Value2': 8715, 'file': 'a.fxh'}]
+    """
+    return _read("fxh", sources, files_per_partition)
+
+
+def _read(kind: str, sources: _Sources,
+          files_per_partition: int) -> dask.dataframe.core.DataFrame:
+    if isinstance(files_per_partition, bool) or not isinstance(files_per_partition, int):
+        raise TypeError("files_per_partition must be an int, not "
+                        f"{type(files_per_partition).__name__}")
+    if files_per_partition < 1:
+        raise ValueError(f"files_per_partition must be at least 1, not {files_per_partition}")
+    paths = _paths(sources)
+    if len(set(paths)) != len(paths):
+        raise ValueError("sources name a file more than once")
+    ranges = [(_text_range if kind == "asc" else _record_file_range)(path) for path in paths]
+    groups = [tuple(range(start, min(start + files_per_partition, len(paths))))
+              for start in range(0, len(paths), files_per_partition)]
+    divisions = _divisions(groups, ranges)
+    reader = _PartitionReader(kind, tuple(paths), tuple(map(os.path.abspath, paths)))
+    bounds = [tuple(ranges[i] if divisions is not None else None for i in group)
+              for group in groups]
+    return dask.dataframe.from_map(  # type: ignore[attr-defined,no-any-return]
+        reader, groups, bounds, meta=files_frame([], paths), divisions=divisions,
+        label=f"korpack-read-{kind}", enforce_metadata=False)
+
+
+def _paths(sources: _Sources) -> list[str]:
+    """The paths of `sources`: a glob pattern's matches, sorted, or the paths of a list."""
+    if isinstance(sources, (str, os.PathLike)):
+        pattern = os.fspath(sources)
+        if not isinstance(pattern, str):
+            raise TypeError("a pattern must be a str or os.PathLike[str], not bytes")
+        paths = sorted(glob.glob(pattern))
+        if not paths:
+            error = FileNotFoundError(f"no file matches {pattern}")
+            error.filename = pattern
+            raise error
+        return paths
+    if isinstance(sources, bytes):
+        raise TypeError("sources must be a pattern (str), or a list of paths, not bytes")
+    paths = []
+    for source in sources:
+        if not isinstance(source, (str, os.PathLike)):
+            raise TypeError(f"a source must be a path (str or os.PathLike), not "
+                            f"{type(source).__name__}")
+        path = os.fspath(source)
+        if not isinstance(path, str):
+            raise TypeError("a source must be a str or os.PathLike[str], not bytes")
+        paths.append(path)
+    if not paths:
+        raise ValueError("sources name no file")
+    return paths
+
+
+def _moment_range(records: np.ndarray[Any, Any]) -> _Range:
+    """The moments of a file's first and last record (`records` holds those two, or the one),
+    or None where either is no moment that the frame's index holds."""
+    if len(records) == 0:
+        return None
+    try:
+        moments = to_datetime64(records[[0, -1]])
+    except ConvertError:
+        return None
+    if moments.min() < _FIRST_NS_SECOND or moments.max() > _LAST_NS_SECOND:
+        return None
+    return moments[0], moments[1]
+
+
+def _record_file_range(path: str) -> _Range:
+    """The range of a record file from its first and its last whole record: 32 bytes."""
+    with open(path, "rb") as file:
+        size = os.fstat(file.fileno()).st_size
+        count = size // RECORD_DTYPE.itemsize
+        if count == 0:
+            return None
+        first = file.read(RECORD_DTYPE.itemsize)
+        file.seek((count - 1) * RECORD_DTYPE.itemsize)
+        last = file.read(RECORD_DTYPE.itemsize)
+    if len(first) + len(last) != 2 * RECORD_DTYPE.itemsize:
+        return None
+    return _moment_range(np.frombuffer(first + last, dtype=RECORD_DTYPE))
+
+
+def _text_range(path: str) -> _Range:
+    """The range of a history text from its first and its last line, each read by korpack's
+    rules from a piece of the head or the tail of the file that holds whole lines only."""
+    with open(path, "rb") as file:
+        size = os.fstat(file.fileno()).st_size
+        first = last = None
+        for piece in _END_PIECES:
+            file.seek(0)
+            head = file.read(piece)
+            if len(head) < size:
+                # Whole lines only: up to the last line end of the piece.
+                head = head[:head.rfind(b"\n") + 1]
+            first = _first_record(head)
+            if first is not None or len(head) == size:
+                break
+        for piece in _END_PIECES:
+            start = max(size - piece, 0)
+            file.seek(start)
+            tail = file.read(piece)
+            if start > 0:
+                # From the first line that starts inside the piece.
+                end = tail.find(b"\n")
+                tail = tail[end + 1:] if end >= 0 else b""
+            last = _last_record(tail)
+            if last is not None or start == 0:
+                break
+    if first is None or last is None:
+        return None
+    return _moment_range(np.concatenate([first, last]))
+
+
+def _first_record(text: bytes) -> np.ndarray[Any, Any] | None:
+    records = _records_of_piece(text)
+    return records[:1] if records is not None and len(records) else None
+
+
+def _last_record(text: bytes) -> np.ndarray[Any, Any] | None:
+    records = _records_of_piece(text)
+    return records[-1:] if records is not None and len(records) else None
+
+
+def _records_of_piece(text: bytes) -> np.ndarray[Any, Any] | None:
+    """The records of whole lines of a text, or None where one does not convert: the range is
+    then unknown, and reading the file itself reports the line by its number in the file."""
+    try:
+        return _read_asc_records(text)
+    except ConvertError:
+        return None
+
+
+def _divisions(groups: collections.abc.Sequence[tuple[int, ...]],
+               ranges: collections.abc.Sequence[_Range]) -> tuple[Any, ...] | None:
+    """The frame's divisions: each group's first moment and the last group's last, where every
+    file's range is known and runs forwards, the files of a group follow one another, and each
+    group starts after the previous one ends; None otherwise."""
+    import pandas  # type: ignore[import]  # (pandas has no types of its own)
+
+    bounds = []
+    for group in groups:
+        group_ranges = [ranges[i] for i in group]
+        if any(bound is None for bound in group_ranges):
+            return None
+        known = [bound for bound in group_ranges if bound is not None]
+        for (first, last), following in zip(known, known[1:] + [None]):
+            if first > last or (following is not None and last > following[0]):
+                return None
+        bounds.append((known[0][0], known[-1][1]))
+    for (_, last), (first, _) in zip(bounds, bounds[1:]):
+        if not last < first:
+            return None
+    moments = [first for first, _ in bounds] + [bounds[-1][1]]
+    return tuple(pandas.Timestamp(moment) for moment in moments)
+
+
+class _PartitionReader:
+    """Reads one partition on a worker: a group of files, in order, into one frame whose
+    `file` column has every path of the frame as categories."""
+
+    def __init__(self, kind: str, paths: tuple[str, ...], files: tuple[str, ...]) -> None:
+        self.kind = kind
+        # The paths as given, the frame's `file` categories; and the files they name, absolute,
+        # since a worker's working directory is not the caller's.
+        self.paths = paths
+        self.files = files
+
+    def __call__(self, group: tuple[int, ...], bounds: tuple[_Range, ...]) -> Any:
+        read: Callable[[str], np.ndarray[Any, Any]] = (
+            _read_asc_records if self.kind == "asc" else _read_fxh_records)
+        parts = []
+        for index, bound in zip(group, bounds):
+            path = self.paths[index]
+            try:
+                records = read(self.files[index])
+                if bound is not None:
+                    _check_bounds(records, bound, path)
+            except (ValueError, OSError) as error:
+                _name_file(error, path)
+                raise
+            parts.append((path, records))
+        return files_frame(parts, self.paths)
+
+
+def _check_bounds(records: np.ndarray[Any, Any], bound: tuple[np.datetime64, np.datetime64],
+                  path: str) -> None:
+    """Refuses a file with a record outside the bounds its ends gave the divisions."""
+    moments = to_datetime64(records)
+    outside = np.flatnonzero((moments < bound[0]) | (moments > bound[1]))
+    if outside.size:
+        index = int(outside[0])
+        error = ValueError(
+            f"{path}: record {index} ({moments[index]}) lies outside the range of the file's "
+            f"first and last record ({bound[0]} to {bound[1]}): the file is not in time order, "
+            "or it changed after the frame was made")
+        error.filename = path  # type: ignore[attr-defined]
+        raise error
