@@ -15,11 +15,15 @@ import pytest
 import korpack
 
 # The call runs in a process of its own, which says "ready" just before it starts the call
-# and reports how the call ended.
+# and reports how the call ended. Ctrl-C raises KeyboardInterrupt there as in an interactive
+# interpreter, even where the suite itself was started with SIGINT ignored (a job that a
+# non-interactive shell starts in the background is).
 CALLER = r"""
+import signal
 import sys
 import numpy as np
 import korpack
+signal.signal(signal.SIGINT, signal.default_int_handler)
 function, path = sys.argv[1], sys.argv[2]
 records = np.zeros(200000, dtype=korpack.RECORD_DTYPE)
 records["Date"] = 20090818
