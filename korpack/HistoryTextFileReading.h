@@ -26,8 +26,9 @@ HistoryTextParser HistoryTextParserInRoom(std::span<char> textRoom,
 // A reader for the file that `atOpen` describes, with buffers no larger than it needs: a
 // regular file's text is read in a buffer of its size and room for a line more (at most
 // kTextReadSize, 256 KiB), and its blocks hold no more records than half that buffer's bytes
-// (a record's line takes far more than two); a stream's are the full sizes. A small file thus takes small buffers, which the allocator
-// keeps for the next where a large one would be given back to the system after each file.
+// (a record's line takes far more than two); a stream's are the full sizes. A small file thus takes
+// small buffers, which the allocator keeps for the next where a large one would be given back to
+// the system after each file.
 HistoryTextParser HistoryTextParserFor(const FileVersion& atOpen);
 
 // Reads `input` into `reader` until the end of the data or a Ctrl-Z and hands every block of

@@ -14,8 +14,7 @@ namespace kor {
 
 struct HistoryTextParser::State {
   explicit State(std::size_t blockRecords) : Block(blockRecords) {}
-  State(std::size_t blockRecords, std::size_t textBytes)
-      : Reader(textBytes), Block(blockRecords) {}
+  State(std::size_t blockRecords, std::size_t textBytes) : Reader(textBytes), Block(blockRecords) {}
   State(std::span<char> textRoom, std::span<FileRecord> recordRoom)
       : Reader(textRoom), Block(recordRoom) {}
 
