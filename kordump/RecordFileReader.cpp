@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "ConverterErrors.h"
 
@@ -27,29 +28,41 @@ RecordFileReader::RecordFileReader(RecordBytes& bytes, RecordSource source,
 
 std::span<const unsigned char> RecordFileReader::Read(std::size_t most) {
   most = std::clamp<std::size_t>(most, 1, capacity_);
-  return source_ == RecordSource::Stream ? ReadArrived(most) : ReadFileRecords(most);
+  if (source_ == RecordSource::Stream) return ReadArrived(most);
+  return {buffer_, ReadFileRecords(buffer_, most) * kHistoryRecordSize};
 }
 
-// The whole records the file now holds beyond those read, up to `most`.
-std::span<const unsigned char> RecordFileReader::ReadFileRecords(std::size_t most) {
+std::size_t RecordFileReader::ReadInto(std::span<unsigned char> room) {
+  if (source_ == RecordSource::Stream) {
+    throw std::logic_error("RecordFileReader::ReadInto of a stream");
+  }
+  if (room.size() < kHistoryRecordSize) {
+    throw std::invalid_argument("RecordFileReader::ReadInto: a room of at least one record");
+  }
+  return ReadFileRecords(room.data(), room.size() / kHistoryRecordSize) * kHistoryRecordSize;
+}
+
+// The whole records the file now holds beyond those read, up to `most`, read into `buffer`;
+// gives how many.
+std::size_t RecordFileReader::ReadFileRecords(unsigned char* buffer, std::size_t most) {
   if (shortRead_) RaiseInOutError(InOutCode::kReadBeyondEnd);
   const std::uint64_t recordsInFile = bytes_.Size() / kHistoryRecordSize;
   const std::uint64_t recordsRead = position_ / kHistoryRecordSize;
-  if (recordsRead >= recordsInFile) return {};
+  if (recordsRead >= recordsInFile) return 0;
   const std::uint64_t wanted = std::min<std::uint64_t>(recordsInFile - recordsRead, most);
   const std::size_t bytesWanted = static_cast<std::size_t>(wanted) * kHistoryRecordSize;
-  char* buffer = reinterpret_cast<char*>(buffer_);
+  char* bytes = reinterpret_cast<char*>(buffer);
   std::size_t got = 0;
   while (got < bytesWanted) {
-    const std::size_t step = bytes_.Read(buffer + got, bytesWanted - got);
+    const std::size_t step = bytes_.Read(bytes + got, bytesWanted - got);
     if (step == 0) break;
     got += step;
   }
   position_ += got;
-  count_ = got / kHistoryRecordSize;
   if (got < bytesWanted) shortRead_ = true;
-  if (count_ == 0) RaiseInOutError(InOutCode::kReadBeyondEnd);
-  return {buffer_, count_ * kHistoryRecordSize};
+  if (got < kHistoryRecordSize) RaiseInOutError(InOutCode::kReadBeyondEnd);
+  // Bytes of a record begun but cut short are not counted; the next read raises.
+  return got / kHistoryRecordSize;
 }
 
 // The whole records that have arrived from a stream, up to `most`, reading again only while not

@@ -79,8 +79,13 @@ class RecordFileReader {
   // one read of the file (a file's size asked first); nothing read is held back for the next.
   std::span<const unsigned char> Read(std::size_t most);
 
+  // A file's Read (RecordSource::File only), its records read straight into `room` rather
+  // than the reader's buffer, as many whole records as it holds (at least one, whatever the
+  // capacity); gives the bytes stored. A stream's reader throws std::logic_error.
+  std::size_t ReadInto(std::span<unsigned char> room);
+
  private:
-  std::span<const unsigned char> ReadFileRecords(std::size_t most);
+  std::size_t ReadFileRecords(unsigned char* buffer, std::size_t most);
   std::span<const unsigned char> ReadArrived(std::size_t most);
 
   RecordBytes& bytes_;

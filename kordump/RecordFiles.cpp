@@ -1,6 +1,8 @@
 #include "RecordFiles.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "ConverterErrors.h"
@@ -44,6 +46,42 @@ void ReadRecordFile(const std::string& name,
       DecodeHistoryRecords(read, block);
       take(std::span<const HistoryRecord>(block.data(), count));
       if (stop != nullptr) (*stop)();
+    }
+    file.Close();
+  });
+}
+
+void ReadRecordFileInto(const std::string& name, RecordFileRoom& room, StopCheck* stop) {
+  // The most bytes one read of a file stores, so that a stop is looked at between reads.
+  constexpr std::size_t kMostBytesPerRead = std::size_t{16} << 20;
+  NamingTheFile(name, [&] {
+    const OpenedFile opened = OpenInput(name, FileUse::RecordInput, stop);
+    ScopedFile file(opened.Handle);
+    RecordFileBytes bytes(file.Handle, opened.Version.Size, stop);
+    if (opened.Version.Regular) {
+      // Its own buffer is never used: every record is read into the caller's room.
+      RecordFileReader reader(bytes, RecordSource::File, 1);
+      const std::uint64_t whole = opened.Version.Size / kHistoryRecordSize * kHistoryRecordSize;
+      room.Reserve(static_cast<std::size_t>(
+          std::min<std::uint64_t>(whole, std::numeric_limits<std::size_t>::max() / 2) +
+          kHistoryRecordSize));
+      for (;;) {
+        const std::span<unsigned char> into = room.Room(kHistoryRecordSize);
+        const std::size_t stored =
+            reader.ReadInto(into.first(std::min(into.size(), kMostBytesPerRead)));
+        if (stored == 0) break;
+        room.Stored(stored);
+        if (stop != nullptr) (*stop)();
+      }
+    } else {
+      // A FIFO or a device has no size to end at: its records are read as they arrive.
+      RecordFileReader reader(bytes, RecordSource::Stream);
+      for (std::span<const unsigned char> read = reader.Read(kRecordsPerBlock); !read.empty();
+           read = reader.Read(kRecordsPerBlock)) {
+        std::memcpy(room.Room(read.size()).data(), read.data(), read.size());
+        room.Stored(read.size());
+        if (stop != nullptr) (*stop)();
+      }
     }
     file.Close();
   });

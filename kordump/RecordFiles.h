@@ -9,6 +9,7 @@
 // used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -27,6 +28,26 @@ namespace kor {
 void ReadRecordFile(const std::string& name,
                     const std::function<void(std::span<const HistoryRecord>)>& take,
                     StopCheck* stop = nullptr);
+
+// Where ReadRecordFileInto stores a record file's bytes, in the record file's layout.
+class RecordFileRoom {
+ public:
+  virtual ~RecordFileRoom() = default;
+  // Told once, before the first read of a file with a size, the bytes of room that its whole
+  // records at its open take and one record more (the look that finds the end); not told
+  // for a stream.
+  virtual void Reserve(std::size_t byteCount) = 0;
+  // Room for at least `byteCount` more bytes at the end, to be filled from its start.
+  virtual std::span<unsigned char> Room(std::size_t byteCount) = 0;
+  // `byteCount` bytes of whole records were stored at the start of the last room.
+  virtual void Stored(std::size_t byteCount) = 0;
+};
+
+// ReadRecordFile's records as the record file's bytes, stored in `room`: a file with a size is
+// read straight into it (room for its size at its open taken first, more asked for where it
+// grows meanwhile), a stream through a buffer of kRecordsPerBlock records. The same records
+// and failures as ReadRecordFile; `stop` is looked at after each read.
+void ReadRecordFileInto(const std::string& name, RecordFileRoom& room, StopCheck* stop = nullptr);
 
 // The whole records of the record file `name`.
 std::vector<HistoryRecord> ReadRecordFile(const std::string& name);

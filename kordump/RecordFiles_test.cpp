@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConverterErrors.h"
@@ -99,6 +101,60 @@ TEST(RecordFiles, FailuresAreTheProgramsAndNameTheFile) {
       EXPECT_EQ(error.Message(), InOutErrorMessage(c.Code));
       EXPECT_EQ(error.File(), c.File);
     }
+  }
+}
+
+// A room that, once the first read has stored its bytes, changes the file being read.
+class ChangingRoom final : public RecordFileRoom {
+ public:
+  explicit ChangingRoom(std::function<void()> change) : change_(std::move(change)) {}
+  void Reserve(std::size_t byteCount) override { reserved_ = byteCount; }
+  std::span<unsigned char> Room(std::size_t byteCount) override {
+    if (!bytes_.empty() && change_) std::exchange(change_, nullptr)();
+    bytes_.resize(filled_ + std::max(byteCount, reserved_));
+    return std::span<unsigned char>(bytes_).subspan(filled_);
+  }
+  void Stored(std::size_t byteCount) override { filled_ += byteCount; }
+  std::vector<HistoryRecord> Records() const {
+    std::vector<HistoryRecord> records(filled_ / kHistoryRecordSize);
+    DecodeHistoryRecords(std::span(bytes_).first(filled_), records);
+    return records;
+  }
+
+ private:
+  std::function<void()> change_;
+  std::vector<unsigned char> bytes_;
+  std::size_t filled_ = 0;
+  std::size_t reserved_ = 0;
+};
+
+TEST(RecordFiles, ReadIntoARoomReadsWhatIsAppendedWhileItReads) {
+  const TemporaryDirectory directory("record-files-into");
+  const std::string name = (directory.Path() / "t.fxh").string();
+  const std::vector<HistoryRecord> first = CountingRecords(5000);
+  const std::vector<HistoryRecord> appended = CountingRecords(300);
+  const std::vector<unsigned char> appendedBytes = EncodeHistoryRecords(appended);
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;  // appends `appended`, which must be read too
+  };
+  const std::vector<Case> cases = {
+      {"appended while read",
+       [&] {
+         std::ofstream(name, std::ios::binary | std::ios::app)
+             .write(reinterpret_cast<const char*>(appendedBytes.data()),
+                    static_cast<std::streamsize>(appendedBytes.size()));
+       }},
+      {"unchanged", nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    WriteRecordFile(name, first);
+    ChangingRoom room(test.Change);
+    ReadRecordFileInto(name, room);
+    std::vector<HistoryRecord> expected = first;
+    if (test.Change) expected.insert(expected.end(), appended.begin(), appended.end());
+    EXPECT_EQ(room.Records(), expected);
   }
 }
 

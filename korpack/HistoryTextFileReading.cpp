@@ -1,6 +1,10 @@
 #include "HistoryTextFileReading.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ConverterErrors.h"
+#include "TextLineSplitter.h"
 
 namespace kor {
 
@@ -44,6 +48,16 @@ void ReadAndTake(FileHandle input, const FileVersion& atOpen, HistoryTextParser&
 }
 
 }  // namespace
+
+HistoryTextParser HistoryTextParserFor(const FileVersion& atOpen) {
+  // Room for a line beyond the file's size at its open; a file that grows meanwhile is read in
+  // more reads, and changed, fails anyway.
+  constexpr std::uint64_t kLineRoom = 4096;
+  if (!atOpen.Regular || atOpen.Size >= kTextReadSize) return HistoryTextParser();
+  const auto textBytes = static_cast<std::size_t>(atOpen.Size + kLineRoom);
+  return HistoryTextParser(std::min(kRecordsPerBlock, textBytes / 2),
+                           std::min(kTextReadSize, textBytes));
+}
 
 void ReadHistoryTextFile(FileHandle input, const FileVersion& atOpen, HistoryTextParser& reader,
                          const TakeRecords& take, StopCheck* stop) {

@@ -23,6 +23,14 @@ using TakeFileRecords = std::function<void(std::span<const FileRecord>)>;
 HistoryTextParser HistoryTextParserInRoom(std::span<char> textRoom,
                                           std::span<FileRecord> recordRoom);
 
+// A reader for the file that `atOpen` describes, with buffers no larger than it needs: a
+// regular file's text is read in a buffer of its size and room for a line more (at most
+// kTextReadSize, 256 KiB), and its blocks hold no more records than half that buffer's bytes
+// (a record's line takes far more than two); a stream's are the full sizes. A small file thus takes
+// small buffers, which the allocator keeps for the next where a large one would be given back to
+// the system after each file.
+HistoryTextParser HistoryTextParserFor(const FileVersion& atOpen);
+
 // Reads `input` into `reader` until the end of the data or a Ctrl-Z and hands every block of
 // records to `take` as soon as it is converted: the records of one read are all taken before
 // the input is read again, since a read of a pipe or a terminal may wait. A stop is looked at

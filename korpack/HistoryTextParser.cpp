@@ -14,6 +14,7 @@ namespace kor {
 
 struct HistoryTextParser::State {
   explicit State(std::size_t blockRecords) : Block(blockRecords) {}
+  State(std::size_t blockRecords, std::size_t textBytes) : Reader(textBytes), Block(blockRecords) {}
   State(std::span<char> textRoom, std::span<FileRecord> recordRoom)
       : Reader(textRoom), Block(recordRoom) {}
 
@@ -46,6 +47,8 @@ void TakePiece(HistoryTextParser::State& state) {
 
 HistoryTextParser::HistoryTextParser(std::size_t blockRecords)
     : state_(std::make_unique<State>(blockRecords)) {}
+HistoryTextParser::HistoryTextParser(std::size_t blockRecords, std::size_t textBytes)
+    : state_(std::make_unique<State>(blockRecords, textBytes)) {}
 HistoryTextParser::HistoryTextParser(std::unique_ptr<State> state) : state_(std::move(state)) {}
 HistoryTextParser::~HistoryTextParser() = default;
 HistoryTextParser::HistoryTextParser(HistoryTextParser&&) noexcept = default;

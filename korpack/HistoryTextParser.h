@@ -46,6 +46,10 @@ class HistoryTextParser {
  public:
   // Hands back blocks of at most `blockRecords` (at least 1) records.
   explicit HistoryTextParser(std::size_t blockRecords = kRecordsPerBlock);
+  // The same, holding at most `textBytes` (at least 2) bytes of text at a time rather than
+  // 256 KiB: a text that is known to be small is read in a buffer of its size. Lines longer
+  // than the buffer are still read whole.
+  HistoryTextParser(std::size_t blockRecords, std::size_t textBytes);
   ~HistoryTextParser();
   HistoryTextParser(HistoryTextParser&&) noexcept;
   HistoryTextParser& operator=(HistoryTextParser&&) noexcept;

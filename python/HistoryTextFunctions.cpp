@@ -50,7 +50,7 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store, StopCh
   ScopedFile file(OpenInputFile(name, FileUse::TextInput, stop));
   const FileVersion atOpen = FileVersionOf(file.Handle);
   if (atOpen.Regular) ReserveForText(store, atOpen.Size);
-  HistoryTextParser reader;
+  HistoryTextParser reader = HistoryTextParserFor(atOpen);
   ReadHistoryTextFile(
       file.Handle, atOpen, reader,
       [&store](std::span<const HistoryRecord> block) { store.Append(block); }, stop);

@@ -40,7 +40,9 @@ void RecordStore::Reserve(std::size_t byteCount) {
   if (capacity_ - size_ >= byteCount) return;
   const std::size_t needed = size_ + byteCount;
   const std::size_t capacity = std::max({needed, capacity_ + capacity_ / 2, kFirstRoom});
-  void* moved = std::realloc(bytes_, capacity);
+  // The first room is a block of its own, backed by huge pages where it is large: taken at
+  // once for a size foreseen, it is filled without a fault for every page. Growing moves it.
+  void* moved = bytes_ == nullptr ? AllocateLargeBlock(capacity) : std::realloc(bytes_, capacity);
   if (moved == nullptr) throw std::bad_alloc();
   bytes_ = static_cast<unsigned char*>(moved);
   capacity_ = capacity;

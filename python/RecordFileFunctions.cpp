@@ -43,6 +43,18 @@ py::array ReadRecordObject(const py::handle& file) {
   return store.Take();
 }
 
+// The store as the room a record file is read into.
+class StoreRoom final : public RecordFileRoom {
+ public:
+  explicit StoreRoom(RecordStore& store) : store_(store) {}
+  void Reserve(std::size_t byteCount) override { store_.Reserve(byteCount); }
+  std::span<unsigned char> Room(std::size_t byteCount) override { return store_.Room(byteCount); }
+  void Stored(std::size_t byteCount) override { store_.Stored(byteCount); }
+
+ private:
+  RecordStore& store_;
+};
+
 }  // namespace
 
 py::array ReadRecordFile(const py::handle& path) {
@@ -52,9 +64,8 @@ py::array ReadRecordFile(const py::handle& path) {
   InterruptCheck interrupt;
   try {
     const py::gil_scoped_release unlocked;
-    kor::ReadRecordFile(
-        name, [&store](std::span<const HistoryRecord> block) { store.Append(block); },
-        interrupt.Check());
+    StoreRoom room(store);
+    ReadRecordFileInto(name, room, interrupt.Check());
   } catch (const EInOutError& error) {
     ThrowFileError(error, path);
   } catch (const RunStopped&) {

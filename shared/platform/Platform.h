@@ -258,6 +258,14 @@ void CloseFile(FileHandle file);
 // Closes a file on a failure path, where its own result no longer matters.
 void AbandonFile(FileHandle file) noexcept;
 
+// --- Memory ----------------------------------------------------------------------------------
+
+// Memory for a large result that is filled at once, at least `size` bytes, which std::realloc
+// and std::free manage as any other: on POSIX systems a block of at least 2 MiB is aligned to
+// 2 MiB and advised to be backed by huge pages where the system offers them (far fewer page
+// faults while it is filled); elsewhere std::malloc's. Null when there is no memory.
+void* AllocateLargeBlock(std::size_t size) noexcept;
+
 // --- Standard streams ------------------------------------------------------------------------
 
 // False when the process has no usable standard output.
