@@ -280,7 +280,10 @@ class OneRunOverManyFiles(BlackBoxCase):
         # The short file's last line has no line end, and its bytes are fewer than what the long
         # file left in every buffer.
         short_text = LINE + b"19/08/2009 01:02:03 1 2"
-        long_records = struct.pack("<4i", 20090818, 1, 2, 3) * 20000
+        # The long record file starts with the short one's record, so that the line it gives in
+        # the same run is the short file's expected text: the time format is read once a run,
+        # and Wine has been seen to read another locale's in one process of several.
+        long_records = RECORD + struct.pack("<4i", 20090818, 1, 2, 3) * 20000
         short_records = RECORD + b"\x01\x02\x03"  # a record, then a cut-off one that is ignored
         cases = [
             ("korpack", [], {"a.asc": long_text, "b.asc": short_text}, "b.fxh"),
@@ -300,6 +303,17 @@ class OneRunOverManyFiles(BlackBoxCase):
                     self.write(name, data)
                 together = self.run_program(program, *options, "*")
                 self.assertEqual((together.code, together.stderr), (0, b""))
-                self.assertEqual(self.read(short_output), alone_output)
-                # What the short file's conversion wrote to standard output comes last, the same.
-                self.assertTrue(together.stdout.endswith(alone.stdout))
+                if program == "korpack":
+                    expected = alone_output
+                    expected_stdout = alone.stdout
+                else:
+                    # The first line of the long file's text, written in the same run.
+                    long_text_written = self.read("a.asc")
+                    expected = long_text_written[:long_text_written.index(b"\r\n") + 2]
+                    expected_stdout = progress(short_input, short_output) + (
+                        expected if options else b"")
+                    if harness.TARGET.platform == "posix":
+                        self.assertEqual(expected, alone_output)
+                self.assertEqual(self.read(short_output), expected)
+                # What the short file's conversion wrote to standard output comes last.
+                self.assertTrue(together.stdout.endswith(expected_stdout), together.stdout[-200:])
