@@ -57,18 +57,11 @@ void ReadHistoryTextFileInto(const std::string& name, RecordStore& store, StopCh
   file.Close();
 }
 
-// Every record of a binary file object's text, read through the block reader in blocks of
-// 1 MiB of records straight into the store.
+// Every record of a binary file object's text, read through the block reader straight into
+// the store.
 void ReadHistoryTextObjectInto(FileObjectBytes& bytes, RecordStore& store) {
-  constexpr std::size_t kRecordsPerStep = std::size_t{1} << 16;
   HistoryTextBlockReader reader(bytes);
-  for (;;) {
-    const std::span<unsigned char> room = store.Room(kRecordsPerStep * kHistoryRecordSize);
-    const std::size_t count =
-        reader.Read({reinterpret_cast<FileRecord*>(room.data()), kRecordsPerStep});
-    if (count == 0) return;
-    store.Stored(count * kHistoryRecordSize);
-  }
+  StoreEveryBlock(reader, store);
 }
 
 }  // namespace

@@ -56,6 +56,21 @@ class RecordStore {
   std::size_t capacity_ = 0;
 };
 
+// Every record that `reader` gives (a block reader of the library: Read fills a room of
+// records in the file's layout and gives how many, 0 at the end), read in steps of 1 MiB of
+// records straight into `store`.
+template <typename BlockReader>
+void StoreEveryBlock(BlockReader& reader, RecordStore& store) {
+  constexpr std::size_t kRecordsPerStep = std::size_t{1} << 16;
+  for (;;) {
+    const std::span<unsigned char> room = store.Room(kRecordsPerStep * kHistoryRecordSize);
+    const std::size_t count =
+        reader.Read({reinterpret_cast<FileRecord*>(room.data()), kRecordsPerStep});
+    if (count == 0) return;
+    store.Stored(count * kHistoryRecordSize);
+  }
+}
+
 // The records of a one-dimensional array of RECORD_DTYPE, contiguous or strided, held for as
 // long as this view lives: the array's buffer is held, so that it cannot be resized meanwhile.
 // Another kind of object or dtype raises TypeError; another shape raises ValueError.

@@ -19,19 +19,12 @@ namespace {
 // 15 trailing bytes dropped) through the block reader, in steps of 1 MiB straight into the
 // store.
 py::array ReadRecordObject(const py::handle& file) {
-  constexpr std::size_t kRecordsPerStep = std::size_t{1} << 16;
   FileObjectBytes bytes(file);
   RecordStore store;
   try {
     const py::gil_scoped_release unlocked;
     RecordBlockReader reader(bytes, RecordSource::Stream);
-    for (;;) {
-      const std::span<unsigned char> room = store.Room(kRecordsPerStep * kHistoryRecordSize);
-      const std::size_t count =
-          reader.Read({reinterpret_cast<FileRecord*>(room.data()), kRecordsPerStep});
-      if (count == 0) break;
-      store.Stored(count * kHistoryRecordSize);
-    }
+    StoreEveryBlock(reader, store);
   } catch (const FileObjectFailed&) {
     bytes.RaiseFailure();
   } catch (const RunStopped&) {
