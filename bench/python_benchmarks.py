@@ -3,7 +3,7 @@
 
   /usr/bin/python3 bench/python_benchmarks.py --build BUILD_DIR [--lines 4000000 20000000]
                                               [--dir DIR] [--generator PATH]
-                                              [--record-rounds N [--compare OTHER_BUILD]]
+                                              [--record-rounds N [--compare OTHER_BUILD] [--compact]]
 
 BUILD_DIR is a build with the module (build/default after `cmake --workflow --preset test`).
 For each size, generates the benchmark's tick history (generate_history, compiled here from
@@ -22,8 +22,10 @@ its imports and the setup: the records to write). The programs are run from benc
 (compiled here), so that their peak is their own. Each result is checked: every reader must give the history's line count.
 With --record-rounds N, only the records are read instead: korpack.read_fxh and np.fromfile
 (and OTHER_BUILD's read_fxh with --compare), each in a process of its own, alternated N rounds
-in one run; the table gives each one's median CPU time and the median of each round's ratio to
-np.fromfile.
+in one run; the table gives each one's median CPU time, the median of each round's ratio to
+np.fromfile, and the median count of page faults of the call (a count that does not move from
+run to run as times do). --compact first has the kernel compact memory before each contender
+(as root), so that none of them pays for making huge pages that an earlier one used up.
 Needs numpy and pandas (Debian's python3-numpy and python3-pandas).
 """
 
@@ -60,7 +62,8 @@ children = resource.getrusage(resource.RUSAGE_CHILDREN)
 cpu = (end.ru_utime - start.ru_utime) + (end.ru_stime - start.ru_stime)
 cpu += children.ru_utime + children.ru_stime
 peak = max(status("VmHWM") - before, children.ru_maxrss * 1024)
-print(json.dumps({{"cpu": cpu, "peak": peak, "rows": {rows}}}))
+faults = end.ru_minflt - start.ru_minflt
+print(json.dumps({{"cpu": cpu, "peak": peak, "faults": faults, "rows": {rows}}}))
 """
 
 READ_CSV = "pd.read_csv(TEXT, sep=' ', header=None, names=['Date', 'Time', 'Value1', 'Value2']"
@@ -121,24 +124,39 @@ def median(values):
     return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
-def record_rounds(lines, records, rounds, builds):
+def compact_memory():
+    """Has the kernel gather free memory into huge pages, where it lets this process (root):
+    then no contender's huge pages wait on a compaction that an earlier one left to it."""
+    try:
+        with open("/proc/sys/vm/compact_memory", "w") as compact:
+            compact.write("1")
+    except OSError:
+        pass
+
+
+def record_rounds(lines, records, rounds, builds, compact):
     """read_fxh of each build against np.fromfile, alternated `rounds` times."""
     readers = [("np.fromfile(path, RECORD_DTYPE)", builds[0][1],
                 f"np.fromfile({records!r}, dtype=korpack.RECORD_DTYPE)")]
     readers += [(f"korpack.read_fxh(path), {label}", module_dir, f"korpack.read_fxh({records!r})")
                 for label, module_dir in builds]
     times = {name: [] for name, _, _ in readers}
+    faults = {name: [] for name, _, _ in readers}
     for _ in range(rounds):
         for name, module_dir, call in readers:
+            if compact:
+                compact_memory()
             figures = run_contender(module_dir, "", "", call, "len(result)")
             if figures["rows"] != lines:
                 raise SystemExit(f"{name} gave {figures['rows']} rows, not {lines}")
             times[name].append(figures["cpu"])
+            faults[name].append(figures["faults"])
     base = times[readers[0][0]]
     for name, _, _ in readers:
         ratios = [mine / theirs for mine, theirs in zip(times[name], base) if theirs > 0]
         print(f"| {lines:,} | {name} | {median(times[name]):.3f} | "
-              f"{min(times[name]):.3f}–{max(times[name]):.3f} | {median(ratios):.2f}× |",
+              f"{min(times[name]):.3f}–{max(times[name]):.3f} | {median(ratios):.2f}× | "
+              f"{median(faults[name]):,.0f} |",
               flush=True)
 
 
@@ -151,6 +169,8 @@ def main():
     parser.add_argument("--record-rounds", type=int, default=0,
                         help="only read the records, alternated this many rounds")
     parser.add_argument("--compare", help="another build whose read_fxh runs in the same rounds")
+    parser.add_argument("--compact", action="store_true",
+                        help="with --record-rounds: compact memory before each contender")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     module_dir = os.path.join(build, "python", "module")
@@ -170,8 +190,8 @@ def main():
                            os.path.join(os.path.abspath(args.compare), "python", "module")))
         if args.record_rounds:
             print(f"| records | reader | median CPU s, {args.record_rounds} rounds | range | "
-                  "median ratio to np.fromfile |")
-            print("|---:|---|---:|---:|---:|")
+                  "median ratio to np.fromfile | median page faults |")
+            print("|---:|---|---:|---:|---:|---:|")
         else:
             print("| lines | task | contender | CPU s | peak MB | CPU vs korpack |")
             print("|---:|---|---|---:|---:|---:|")
@@ -182,7 +202,7 @@ def main():
                            check=True, stdout=subprocess.DEVNULL)
             records = os.path.join(work, "history.fxh")
             if args.record_rounds:
-                record_rounds(lines, records, args.record_rounds, builds)
+                record_rounds(lines, records, args.record_rounds, builds, args.compact)
                 continue
             output = os.path.join(work, "written.asc")
             baseline = {}

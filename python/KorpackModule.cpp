@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include "ConverterErrors.h"
+#include "FrameColumns.h"
 #include "HistoryTextFunctions.h"
 #include "PythonErrors.h"
 #include "RecordArray.h"
@@ -117,6 +118,14 @@ PYBIND11_MODULE(_korpack, module) {
              ">>> korpack.write_asc(\"audusd.asc\", records)\n"
              ">>> open(\"audusd.asc\", \"rb\").read()\n"
              "b'18/08/2009 14:05:09 8712 8715\\r\\n'\n");
+  // korpack.dask's partitions; not part of the package's interface.
+  module.def("_read_columns", &ReadFrameColumns, py::arg("kind"), py::arg("files"),
+             py::arg("expected_bytes") = 0,
+             "_read_columns(kind, files, expected_bytes=0)\n--\n\n"
+             "The records of the files `files`, one after another (history texts for kind "
+             "\"asc\", record files for \"fxh\"), as the tuple (moments as datetime64[s], "
+             "Value1 and Value2 as int32 of shape (records, 2), each file's count of records); "
+             "room is taken at once for the records of `expected_bytes`, the files' sizes.\n");
   module.def("to_datetime64", &RecordTimestamps, py::arg("records"),
              "to_datetime64(records)\n--\n\n"
              "The moments of `records`, an array of RECORD_DTYPE, as datetime64[s] values: "

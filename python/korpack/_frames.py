@@ -28,26 +28,34 @@ _INT32 = np.iinfo(np.int32)
 _VALUE_COLUMNS = ("Value1", "Value2")
 
 
-def _nanosecond_moments(records: _Records, source: str | None) -> np.ndarray[Any, Any]:
-    """The records' moments as datetime64[ns]; a record whose moment datetime64[ns] cannot hold
-    raises ValueError naming its index (and its file, where it has one) instead of wrapping."""
+def _second_moments(records: _Records, source: str | None) -> np.ndarray[Any, Any]:
+    """The records' moments as datetime64[s], each one that a datetime64[ns] index holds; a
+    record whose moment it cannot hold raises ValueError naming its index (and its file, where
+    it has one) instead of wrapping."""
     try:
         moments = to_datetime64(records)
     except ValueError as error:
         if source is not None:
             _name_file(error, source)
         raise
-    outside = np.flatnonzero((moments < _FIRST_NS_SECOND) | (moments > _LAST_NS_SECOND))
-    if outside.size:
-        index = int(outside[0])
-        where = f"{source}: " if source is not None else ""
-        refusal = ValueError(
-            f"{where}record {index}: the moment {moments[index]} is outside what a pandas index "
-            f"(datetime64[ns]) holds, {_FIRST_NS_SECOND} to {_LAST_NS_SECOND}")
-        if source is not None:
-            refusal.filename = source  # type: ignore[attr-defined]
-        raise refusal
-    return moments.astype("datetime64[ns]")
+    _refuse_outside_index(moments, source)
+    return moments
+
+
+def _refuse_outside_index(moments: np.ndarray[Any, Any], source: str | None) -> None:
+    """Raises ValueError naming the first of `moments` (datetime64[s]) that a datetime64[ns]
+    index cannot hold, and its file where `source` names one."""
+    if not len(moments) or (_FIRST_NS_SECOND <= moments.min() and
+                            moments.max() <= _LAST_NS_SECOND):
+        return
+    index = int(np.flatnonzero((moments < _FIRST_NS_SECOND) | (moments > _LAST_NS_SECOND))[0])
+    where = f"{source}: " if source is not None else ""
+    refusal = ValueError(
+        f"{where}record {index}: the moment {moments[index]} is outside what a pandas index "
+        f"(datetime64[ns]) holds, {_FIRST_NS_SECOND} to {_LAST_NS_SECOND}")
+    if source is not None:
+        refusal.filename = source  # type: ignore[attr-defined]
+    raise refusal
 
 
 def _name_file(error: BaseException, source: str) -> None:
@@ -57,24 +65,69 @@ def _name_file(error: BaseException, source: str) -> None:
         error.add_note(f"in the file {source}")
 
 
+def _code_dtype(count: int) -> np.dtype[Any]:
+    """The dtype pandas keeps a categorical's codes in, for `count` categories: codes made in it
+    are taken without a copy."""
+    for bits, dtype in ((8, np.int8), (16, np.int16), (32, np.int32)):
+        if count < 2 ** (bits - 1) - 1:
+            return np.dtype(dtype)
+    return np.dtype(np.int64)
+
+
 def files_frame(parts: collections.abc.Sequence[tuple[str, _Records]],
                 categories: collections.abc.Sequence[str]) -> _pandas.DataFrame:
     """The frame of the records of several files, one after another, with the column `file`:
     a categorical of `categories`, which holds every name of `parts`."""
+    total = sum(len(records) for _, records in parts)
+    moments = np.empty(total, dtype="datetime64[s]")
+    values = np.empty((total, len(_VALUE_COLUMNS)), dtype=np.int32)
+    start = 0
+    for name, records in parts:
+        end = start + len(records)
+        try:
+            moments[start:end] = to_datetime64(records)
+        except ValueError as error:
+            _name_file(error, name)
+            raise
+        for place, column in enumerate(_VALUE_COLUMNS):
+            values[start:end, place] = records[column]
+        start = end
+    return columns_frame(moments, values, [len(records) for _, records in parts],
+                         [name for name, _ in parts], categories)
+
+
+def columns_frame(moments: np.ndarray[Any, Any], values: np.ndarray[Any, Any],
+                  counts: collections.abc.Sequence[int], names: collections.abc.Sequence[str],
+                  categories: collections.abc.Sequence[str],
+                  check: collections.abc.Callable[[int, np.ndarray[Any, Any]], None] | None = None
+                  ) -> _pandas.DataFrame:
+    """The frame of files read one after another into columns: `moments` (datetime64[s]) and
+    `values` (int32 Value1 and Value2, shape (records, 2)) hold the records of the files
+    `names`, `counts` of each. The column `file` is a categorical of `categories`, which holds
+    every one of `names`. `check`, where given, is called with each file's position and its
+    moments, and raises to refuse them.
+
+    The frame takes the arrays as they are, `moments` turned into nanoseconds in place: a
+    partition of a cluster takes no more fresh memory than its columns."""
     import pandas
 
+    start = 0
+    for position, (name, count) in enumerate(zip(names, counts)):
+        end = start + count
+        _refuse_outside_index(moments[start:end], name)
+        if check is not None:
+            check(position, moments[start:end])
+        start = end
+    nanoseconds = moments.view(np.int64)
+    nanoseconds *= 1_000_000_000
     codes = {name: code for code, name in enumerate(categories)}
-    moments = [_nanosecond_moments(records, name) for name, records in parts]
-    joined = (np.concatenate([records for _, records in parts]) if parts
-              else np.empty(0, dtype=RECORD_DTYPE))
-    file_codes = np.repeat(np.array([codes[name] for name, _ in parts], dtype=np.int32),
-                           [len(records) for _, records in parts])
-    index = pandas.DatetimeIndex(
-        np.concatenate(moments) if moments else np.empty(0, dtype="datetime64[ns]"), name="time")
-    return pandas.DataFrame(
-        {"Value1": joined["Value1"], "Value2": joined["Value2"],
-         "file": pandas.Categorical.from_codes(file_codes, categories=list(categories))},
-        index=index)
+    file_codes = np.repeat(np.array([codes[name] for name in names],
+                                    dtype=_code_dtype(len(categories))), counts)
+    frame = pandas.DataFrame(
+        values, columns=list(_VALUE_COLUMNS), copy=False,
+        index=pandas.DatetimeIndex(nanoseconds.view("datetime64[ns]"), name="time", copy=False))
+    frame["file"] = pandas.Categorical.from_codes(file_codes, categories=list(categories))
+    return frame
 
 
 def to_frame(records: _Records | collections.abc.Mapping[str, _Records]) -> _pandas.DataFrame:
@@ -104,7 +157,7 @@ def to_frame(records: _Records | collections.abc.Mapping[str, _Records]) -> _pan
 
     if isinstance(records, collections.abc.Mapping):
         return files_frame(list(records.items()), list(records))
-    moments = _nanosecond_moments(records, None)
+    moments = _second_moments(records, None).astype("datetime64[ns]")
     return pandas.DataFrame({"Value1": records["Value1"], "Value2": records["Value2"]},
                             index=pandas.DatetimeIndex(moments, name="time"))
 

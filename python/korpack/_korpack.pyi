@@ -1,7 +1,7 @@
 # The types of the compiled extension korpack._korpack. mypy's stubtest compares this file with
 # the built extension (names, parameters, defaults), so the two cannot drift apart.
 import os
-from collections.abc import Iterator
+from collections.abc import Iterator, Sequence
 from types import TracebackType
 from typing import Any, Literal, Protocol, TypeAlias
 
@@ -74,3 +74,10 @@ def to_datetime64(records: _Records) -> np.ndarray[Any, np.dtype[np.datetime64]]
 def from_datetime64(
     moments: npt.NDArray[np.datetime64],
 ) -> tuple[np.ndarray[Any, np.dtype[np.int32]], np.ndarray[Any, np.dtype[np.int32]]]: ...
+
+# korpack.dask's partitions: the files' records one after another as the columns of a frame.
+def _read_columns(
+    kind: str, files: Sequence[_Path], expected_bytes: int = 0
+) -> tuple[
+    np.ndarray[Any, np.dtype[np.datetime64]], np.ndarray[Any, np.dtype[np.int32]], list[int]
+]: ...

@@ -14,14 +14,14 @@ from __future__ import annotations
 import glob
 import os
 import collections.abc
-from typing import TYPE_CHECKING, Any, Callable, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Any, Optional, Tuple, Union
 
 import numpy as np
 
-from korpack._frames import _FIRST_NS_SECOND, _LAST_NS_SECOND, _name_file, files_frame
-from korpack._korpack import RECORD_DTYPE, ConvertError
+from korpack._frames import (_FIRST_NS_SECOND, _LAST_NS_SECOND, columns_frame,
+                             files_frame)
+from korpack._korpack import RECORD_DTYPE, ConvertError, _read_columns
 from korpack._korpack import read_asc as _read_asc_records
-from korpack._korpack import read_fxh as _read_fxh_records
 from korpack._korpack import to_datetime64
 
 import dask.dataframe
@@ -103,15 +103,18 @@ def _read(kind: str, sources: _Sources,
     paths = _paths(sources)
     if len(set(paths)) != len(paths):
         raise ValueError("sources name a file more than once")
-    ranges = [(_text_range if kind == "asc" else _record_file_range)(path) for path in paths]
+    ends = [(_text_range if kind == "asc" else _record_file_range)(path) for path in paths]
+    ranges = [bound for bound, _ in ends]
     groups = [tuple(range(start, min(start + files_per_partition, len(paths))))
               for start in range(0, len(paths), files_per_partition)]
     divisions = _divisions(groups, ranges)
     reader = _PartitionReader(kind, tuple(paths), tuple(map(os.path.abspath, paths)))
     bounds = [tuple(ranges[i] if divisions is not None else None for i in group)
               for group in groups]
+    # What the files held when the frame was made: the workers take room for it at once.
+    sizes = [sum(ends[i][1] for i in group) for group in groups]
     return dask.dataframe.from_map(  # type: ignore[attr-defined,no-any-return]
-        reader, groups, bounds, meta=files_frame([], paths), divisions=divisions,
+        reader, groups, bounds, sizes, meta=files_frame([], paths), divisions=divisions,
         label=f"korpack-read-{kind}", enforce_metadata=False)
 
 
@@ -157,24 +160,26 @@ def _moment_range(records: np.ndarray[Any, Any]) -> _Range:
     return moments[0], moments[1]
 
 
-def _record_file_range(path: str) -> _Range:
-    """The range of a record file from its first and its last whole record: 32 bytes."""
+def _record_file_range(path: str) -> tuple[_Range, int]:
+    """The range of a record file from its first and its last whole record (32 bytes), and
+    the file's size."""
     with open(path, "rb") as file:
         size = os.fstat(file.fileno()).st_size
         count = size // RECORD_DTYPE.itemsize
         if count == 0:
-            return None
+            return None, size
         first = file.read(RECORD_DTYPE.itemsize)
         file.seek((count - 1) * RECORD_DTYPE.itemsize)
         last = file.read(RECORD_DTYPE.itemsize)
     if len(first) + len(last) != 2 * RECORD_DTYPE.itemsize:
-        return None
-    return _moment_range(np.frombuffer(first + last, dtype=RECORD_DTYPE))
+        return None, size
+    return _moment_range(np.frombuffer(first + last, dtype=RECORD_DTYPE)), size
 
 
-def _text_range(path: str) -> _Range:
+def _text_range(path: str) -> tuple[_Range, int]:
     """The range of a history text from its first and its last line, each read by korpack's
-    rules from a piece of the head or the tail of the file that holds whole lines only."""
+    rules from a piece of the head or the tail of the file that holds whole lines only; and
+    the file's size."""
     with open(path, "rb") as file:
         size = os.fstat(file.fileno()).st_size
         first = last = None
@@ -199,8 +204,8 @@ def _text_range(path: str) -> _Range:
             if last is not None or start == 0:
                 break
     if first is None or last is None:
-        return None
-    return _moment_range(np.concatenate([first, last]))
+        return None, size
+    return _moment_range(np.concatenate([first, last])), size
 
 
 def _first_record(text: bytes) -> np.ndarray[Any, Any] | None:
@@ -257,33 +262,30 @@ class _PartitionReader:
         self.paths = paths
         self.files = files
 
-    def __call__(self, group: tuple[int, ...], bounds: tuple[_Range, ...]) -> Any:
-        read: Callable[[str], np.ndarray[Any, Any]] = (
-            _read_asc_records if self.kind == "asc" else _read_fxh_records)
-        parts = []
-        for index, bound in zip(group, bounds):
-            path = self.paths[index]
-            try:
-                records = read(self.files[index])
-                if bound is not None:
-                    _check_bounds(records, bound, path)
-            except (ValueError, OSError) as error:
-                _name_file(error, path)
-                raise
-            parts.append((path, records))
-        return files_frame(parts, self.paths)
+    def __call__(self, group: tuple[int, ...], bounds: tuple[_Range, ...], size: int) -> Any:
+        paths = [self.paths[index] for index in group]
+        # A failure names its file, as the worker opened it.
+        moments, values, counts = _read_columns(self.kind, [self.files[index] for index in group],
+                                                size)
+
+        def check(position: int, file_moments: np.ndarray[Any, Any]) -> None:
+            bound = bounds[position]
+            if bound is not None:
+                _check_bounds(file_moments, bound, paths[position])
+
+        return columns_frame(moments, values, counts, paths, self.paths, check)
 
 
-def _check_bounds(records: np.ndarray[Any, Any], bound: tuple[np.datetime64, np.datetime64],
+def _check_bounds(moments: np.ndarray[Any, Any], bound: tuple[np.datetime64, np.datetime64],
                   path: str) -> None:
-    """Refuses a file with a record outside the bounds its ends gave the divisions."""
-    moments = to_datetime64(records)
-    outside = np.flatnonzero((moments < bound[0]) | (moments > bound[1]))
-    if outside.size:
-        index = int(outside[0])
-        error = ValueError(
-            f"{path}: record {index} ({moments[index]}) lies outside the range of the file's "
-            f"first and last record ({bound[0]} to {bound[1]}): the file is not in time order, "
-            "or it changed after the frame was made")
-        error.filename = path  # type: ignore[attr-defined]
-        raise error
+    """Refuses a file with a record outside the bounds its ends gave the divisions: `moments`
+    are its records' moments."""
+    if not len(moments) or (bound[0] <= moments.min() and moments.max() <= bound[1]):
+        return
+    index = int(np.flatnonzero((moments < bound[0]) | (moments > bound[1]))[0])
+    error = ValueError(
+        f"{path}: record {index} ({moments[index]}) lies outside the "
+        f"range of the file's first and last record ({bound[0]} to {bound[1]}): the file is not "
+        "in time order, or it changed after the frame was made")
+    error.filename = path  # type: ignore[attr-defined]
+    raise error

@@ -125,6 +125,52 @@ def test_the_frame_is_to_frame_of_the_files(tmp_path, kind):
                                       expected.iloc[14:28])
 
 
+# The partition reader with the room it is told to take ahead: none, the files' sizes, and
+# less than a tenth of them; the columns grow past it (files of 5,000 records: several steps).
+@pytest.mark.parametrize("kind", READERS)
+@pytest.mark.parametrize("expected", ["none", "sizes", "too little"])
+def test_a_partition_reads_its_files_into_columns_as_the_readers_do(tmp_path, kind, expected):
+    paths = write_files(tmp_path, kind, [0, 50000, 100000], count=5000)
+    paths.insert(1, str(tmp_path / f"empty.{kind}"))
+    open(paths[1], "wb").close()
+    size = sum(os.path.getsize(path) for path in paths)
+    expected_bytes = {"none": 0, "sizes": size, "too little": size // 10}[expected]
+    moments, values, counts = korpack._korpack._read_columns(kind, paths, expected_bytes)
+    records = [READERS[kind][1](path) for path in paths]
+    assert counts == [5000, 0, 5000, 5000]
+    joined = np.concatenate(records)
+    np.testing.assert_array_equal(moments, korpack.to_datetime64(joined))
+    assert values.dtype == np.int32 and values.shape == (15000, 2)
+    np.testing.assert_array_equal(values[:, 0], joined["Value1"])
+    np.testing.assert_array_equal(values[:, 1], joined["Value2"])
+
+
+@pytest.mark.parametrize("damage, raised_kind, message", [
+    ("no such file", OSError, "File not found"),
+    ("a record on no day", korpack.ConvertError, "record 3: Date 20090231 is not a day"),
+    ("a text line that does not convert", korpack.ConvertError, "'x' is not a valid integer"),
+])
+def test_a_partition_names_the_file_that_fails(tmp_path, damage, raised_kind, message):
+    kind = "asc" if damage.startswith("a text") else "fxh"
+    paths = write_files(tmp_path, kind, [0, 1000, 2000])
+    bad = paths[1]
+    if damage == "no such file":
+        os.remove(bad)
+    elif kind == "fxh":
+        records = korpack.read_fxh(bad)
+        records["Date"][3] = 20090231
+        korpack.write_fxh(bad, records)
+    else:
+        with open(bad, "ab") as file:
+            file.write(b"18/08/2009 14:05:09 x 1\r\n")
+    with pytest.raises(raised_kind) as raised:
+        korpack._korpack._read_columns(kind, paths)
+    assert raised.value.filename == bad
+    assert message in str(raised.value)
+    with pytest.raises(ValueError, match='kind must be "asc" or "fxh", not "csv"'):
+        korpack._korpack._read_columns("csv", paths)
+
+
 def moment(second):
     return pd.Timestamp(START + np.timedelta64(second, "s"))
 
