@@ -12,6 +12,7 @@ to learn it. Dask is imported with this module, not with korpack.
 from __future__ import annotations
 
 import glob
+import hashlib
 import os
 import collections.abc
 from typing import TYPE_CHECKING, Any, Optional, Tuple, Union
@@ -103,19 +104,26 @@ def _read(kind: str, sources: _Sources,
     paths = _paths(sources)
     if len(set(paths)) != len(paths):
         raise ValueError("sources name a file more than once")
-    ends = [(_text_range if kind == "asc" else _record_file_range)(path) for path in paths]
-    ranges = [bound for bound, _ in ends]
+    ends = [(_text_ends if kind == "asc" else _record_file_ends)(path) for path in paths]
+    ranges = _moment_ranges([pair for pair, _ in ends])
     groups = [tuple(range(start, min(start + files_per_partition, len(paths))))
               for start in range(0, len(paths), files_per_partition)]
     divisions = _divisions(groups, ranges)
-    reader = _PartitionReader(kind, tuple(paths), tuple(map(os.path.abspath, paths)))
+    files = tuple(map(os.path.abspath, paths))
+    reader = _PartitionReader(kind, tuple(paths), files)
     bounds = [tuple(ranges[i] if divisions is not None else None for i in group)
               for group in groups]
     # What the files held when the frame was made: the workers take room for it at once.
     sizes = [sum(ends[i][1] for i in group) for group in groups]
+    # The frame's name stands for what it reads: the files, as given and as opened, their sizes
+    # and ends, and the partitions. Hashed here at once rather than by Dask argument by
+    # argument, which takes longer than reading the ends.
+    token = hashlib.sha1(repr((kind, files_per_partition, paths, files,
+                               [size for _, size in ends])).encode())
+    token.update(b"".join(pair or b"-" for pair, _ in ends))
     return dask.dataframe.from_map(  # type: ignore[attr-defined,no-any-return]
         reader, groups, bounds, sizes, meta=files_frame([], paths), divisions=divisions,
-        label=f"korpack-read-{kind}", enforce_metadata=False)
+        label=f"korpack-read-{kind}", token=token.hexdigest(), enforce_metadata=False)
 
 
 def _paths(sources: _Sources) -> list[str]:
@@ -146,23 +154,35 @@ def _paths(sources: _Sources) -> list[str]:
     return paths
 
 
-def _moment_range(records: np.ndarray[Any, Any]) -> _Range:
-    """The moments of a file's first and last record (`records` holds those two, or the one),
-    or None where either is no moment that the frame's index holds."""
-    if len(records) == 0:
-        return None
+def _moment_ranges(ends: collections.abc.Sequence[bytes | None]) -> list[_Range]:
+    """The range of each file from its first and last record (`ends` holds the pair as a
+    record file's 32 bytes, or None where the file gave none): the moments of those records,
+    or None where either is no moment that the frame's index holds. The moments of all files
+    are taken at once."""
+    known = [pair for pair in ends if pair is not None]
     try:
-        moments = to_datetime64(records[[0, -1]])
+        moments = to_datetime64(np.frombuffer(b"".join(known), dtype=RECORD_DTYPE))
     except ConvertError:
-        return None
-    if moments.min() < _FIRST_NS_SECOND or moments.max() > _LAST_NS_SECOND:
-        return None
-    return moments[0], moments[1]
+        # Some file's end is no moment: each file on its own, to learn which.
+        if len(ends) == 1:
+            return [None]
+        return [_moment_ranges([pair])[0] for pair in ends]
+    pairs = moments.reshape(-1, 2)
+    inside = ((pairs >= _FIRST_NS_SECOND) & (pairs <= _LAST_NS_SECOND)).all(axis=1).tolist()
+    ranges: list[_Range] = []
+    taken = 0
+    for pair in ends:
+        if pair is None:
+            ranges.append(None)
+            continue
+        ranges.append((pairs[taken, 0], pairs[taken, 1]) if inside[taken] else None)
+        taken += 1
+    return ranges
 
 
-def _record_file_range(path: str) -> tuple[_Range, int]:
-    """The range of a record file from its first and its last whole record (32 bytes), and
-    the file's size."""
+def _record_file_ends(path: str) -> tuple[bytes | None, int]:
+    """The first and the last whole record of a record file (32 bytes read), or None where it
+    has none; and the file's size."""
     with open(path, "rb") as file:
         size = os.fstat(file.fileno()).st_size
         count = size // RECORD_DTYPE.itemsize
@@ -173,58 +193,41 @@ def _record_file_range(path: str) -> tuple[_Range, int]:
         last = file.read(RECORD_DTYPE.itemsize)
     if len(first) + len(last) != 2 * RECORD_DTYPE.itemsize:
         return None, size
-    return _moment_range(np.frombuffer(first + last, dtype=RECORD_DTYPE)), size
+    return first + last, size
 
 
-def _text_range(path: str) -> tuple[_Range, int]:
-    """The range of a history text from its first and its last line, each read by korpack's
-    rules from a piece of the head or the tail of the file that holds whole lines only; and
-    the file's size."""
+def _text_ends(path: str) -> tuple[bytes | None, int]:
+    """The records of the first and the last line of a history text, read by korpack's rules
+    from pieces of the head and the tail of the file that hold whole lines only, or None where
+    a line of those pieces does not convert (or none is whole); and the file's size."""
     with open(path, "rb") as file:
         size = os.fstat(file.fileno()).st_size
-        first = last = None
         for piece in _END_PIECES:
-            file.seek(0)
+            if size <= piece:
+                # The whole text at once.
+                return _end_records(file.read()), size
             head = file.read(piece)
-            if len(head) < size:
-                # Whole lines only: up to the last line end of the piece.
-                head = head[:head.rfind(b"\n") + 1]
-            first = _first_record(head)
-            if first is not None or len(head) == size:
-                break
-        for piece in _END_PIECES:
-            start = max(size - piece, 0)
-            file.seek(start)
+            file.seek(size - piece)
             tail = file.read(piece)
-            if start > 0:
-                # From the first line that starts inside the piece.
-                end = tail.find(b"\n")
-                tail = tail[end + 1:] if end >= 0 else b""
-            last = _last_record(tail)
-            if last is not None or start == 0:
-                break
-    if first is None or last is None:
-        return None, size
-    return _moment_range(np.concatenate([first, last])), size
+            # Whole lines only: the head up to its last line end, the tail from the first line
+            # that starts inside it. The two read as one text give the first and last line.
+            head_end = head.rfind(b"\n")
+            tail_start = tail.find(b"\n")
+            if head_end >= 0 and 0 <= tail_start < len(tail) - 1:
+                return _end_records(head[:head_end + 1] + tail[tail_start + 1:]), size
+            file.seek(0)
+    return None, size
 
 
-def _first_record(text: bytes) -> np.ndarray[Any, Any] | None:
-    records = _records_of_piece(text)
-    return records[:1] if records is not None and len(records) else None
-
-
-def _last_record(text: bytes) -> np.ndarray[Any, Any] | None:
-    records = _records_of_piece(text)
-    return records[-1:] if records is not None and len(records) else None
-
-
-def _records_of_piece(text: bytes) -> np.ndarray[Any, Any] | None:
-    """The records of whole lines of a text, or None where one does not convert: the range is
-    then unknown, and reading the file itself reports the line by its number in the file."""
+def _end_records(text: bytes) -> bytes | None:
+    """The first and the last record of the whole lines of a text (as a record file's 32
+    bytes), or None where a line does not convert or there is none: the range is then unknown,
+    and reading the file itself reports the line by its number in the file."""
     try:
-        return _read_asc_records(text)
+        records = _read_asc_records(text)
     except ConvertError:
         return None
+    return records[[0, -1]].tobytes() if len(records) else None
 
 
 def _divisions(groups: collections.abc.Sequence[tuple[int, ...]],
