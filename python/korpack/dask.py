@@ -109,7 +109,7 @@ def _read(kind: str, sources: _Sources,
     groups = [tuple(range(start, min(start + files_per_partition, len(paths))))
               for start in range(0, len(paths), files_per_partition)]
     divisions = _divisions(groups, ranges)
-    files = tuple(map(os.path.abspath, paths))
+    files = tuple(os.path.abspath(path) for path in paths)
     reader = _PartitionReader(kind, tuple(paths), files)
     bounds = [tuple(ranges[i] if divisions is not None else None for i in group)
               for group in groups]
