@@ -45,6 +45,7 @@ std::size_t RecordFileReader::ReadInto(std::span<unsigned char> room) {
 // The whole records the file now holds beyond those read, up to `most`, read into `buffer`;
 // gives how many.
 std::size_t RecordFileReader::ReadFileRecords(unsigned char* buffer, std::size_t most) {
+  if (failed_) throw *failed_;
   if (shortRead_) RaiseInOutError(InOutCode::kReadBeyondEnd);
   const std::uint64_t recordsInFile = bytes_.Size() / kHistoryRecordSize;
   const std::uint64_t recordsRead = position_ / kHistoryRecordSize;
@@ -54,7 +55,16 @@ std::size_t RecordFileReader::ReadFileRecords(unsigned char* buffer, std::size_t
   char* bytes = reinterpret_cast<char*>(buffer);
   std::size_t got = 0;
   while (got < bytesWanted) {
-    const std::size_t step = bytes_.Read(bytes + got, bytesWanted - got);
+    std::size_t step = 0;
+    try {
+      step = bytes_.Read(bytes + got, bytesWanted - got);
+    } catch (const EInOutError& error) {
+      if (got < kHistoryRecordSize) throw;
+      // The whole records this call read before the failure are given first; the next read
+      // raises it.
+      failed_ = error;
+      return got / kHistoryRecordSize;
+    }
     if (step == 0) break;
     got += step;
   }

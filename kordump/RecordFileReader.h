@@ -14,8 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
+#include "ConverterErrors.h"
 #include "Platform.h"
 #include "Structs.h"
 
@@ -77,6 +79,8 @@ class RecordFileReader {
   // Reads the next whole records, at most `most` (at least 1) and at most the capacity, and
   // gives their bytes, valid until the next Read; empty at the end of the file. Each call is
   // one read of the file (a file's size asked first); nothing read is held back for the next.
+  // A file's read that fails (EInOutError) after whole records came gives those records, and
+  // the next call raises the failure.
   std::span<const unsigned char> Read(std::size_t most);
 
   // A file's Read (RecordSource::File only), its records read straight into `room` rather
@@ -93,11 +97,12 @@ class RecordFileReader {
   std::size_t capacity_;                        // records the buffer holds
   std::unique_ptr<unsigned char[]> ownBuffer_;  // empty while the records stand in lent room
   unsigned char* buffer_;
-  std::uint64_t position_ = 0;  // bytes read so far from a file
-  std::size_t count_ = 0;       // records of the last read, at the buffer's start
-  std::size_t partial_ = 0;     // a stream's bytes after them: a record begun
-  bool shortRead_ = false;      // the file delivered less than its size promised
-  bool ended_ = false;          // the stream gave the end of its data
+  std::uint64_t position_ = 0;         // bytes read so far from a file
+  std::size_t count_ = 0;              // records of the last read, at the buffer's start
+  std::size_t partial_ = 0;            // a stream's bytes after them: a record begun
+  bool shortRead_ = false;             // the file delivered less than its size promised
+  bool ended_ = false;                 // the stream gave the end of its data
+  std::optional<EInOutError> failed_;  // a file's failed read, raised by the next
 };
 
 }  // namespace kor

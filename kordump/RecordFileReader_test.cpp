@@ -37,6 +37,8 @@ struct MemoryRecordBytes final : RecordBytes {
   std::vector<std::size_t> Pieces = {SIZE_MAX};
   bool HasSize = true;
   std::optional<std::size_t> CutAfterSize;
+  // A read that starts at or beyond this position fails as a disk's would.
+  std::optional<std::size_t> FailFrom;
   std::size_t Position = 0;
   std::size_t Reads = 0;
 
@@ -49,6 +51,7 @@ struct MemoryRecordBytes final : RecordBytes {
 
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t piece = Pieces[Reads++ % Pieces.size()];
+    if (FailFrom && Position >= *FailFrom) RaiseInOutError(InOutCode::kAccessDenied);
     if (Position >= Bytes.size()) return 0;
     const std::size_t count = std::min({size, piece, Bytes.size() - Position});
     Bytes.copy(buffer, count, Position);
@@ -125,6 +128,43 @@ TEST(RecordFileReader, FileShortenedMeanwhileFailsWithReadBeyondEnd) {
       EXPECT_EQ(error.Code(), 100);
       EXPECT_EQ(error.Message(), "Read beyond end of file");
     }
+  }
+}
+
+// A read that fails partway through a call: the whole records that came before it are given,
+// and the failure comes at the next read, not instead of them.
+TEST(RecordFileReader, AFailedReadGivesTheWholeRecordsBeforeItFirst) {
+  struct Case {
+    std::size_t failFrom;
+    std::vector<int> before;
+  };
+  for (const Case& test : {
+           Case{0, {}},                                    // the first read fails
+           Case{kHistoryRecordSize / 2, {}},               // not one record whole
+           Case{3 * kHistoryRecordSize, Range(0, 3)},      // three whole
+           Case{3 * kHistoryRecordSize + 9, Range(0, 3)},  // three and part of one
+       }) {
+    SCOPED_TRACE(test.failFrom);
+    MemoryRecordBytes file;
+    file.Bytes = RecordBytesOf(0, 8);
+    // Pieces of 9 bytes: several reads make each call's records.
+    file.Pieces = {9};
+    file.FailFrom = test.failFrom;
+    RecordFileReader reader(file, RecordSource::File, 8);
+    std::vector<int> seconds;
+    try {
+      for (;;) {
+        const std::span<const unsigned char> bytes = reader.Read(8);
+        if (bytes.empty()) break;
+        for (std::size_t at = 0; at < bytes.size(); at += kHistoryRecordSize) {
+          seconds.push_back(DecodeHistoryRecord(bytes.data() + at).Seconds);
+        }
+      }
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Code(), InOutCode::kAccessDenied);
+    }
+    EXPECT_EQ(seconds, test.before);
   }
 }
 
