@@ -15,9 +15,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "HistoryTextBlockReader.h"
 #include "RecordFileReader.h"
+#include "RunStopped.h"
 
 namespace kor::python {
 
@@ -50,6 +52,22 @@ class FileObjectBytes final : public TextBytes, public RecordBytes {
   // The file's name for errors: the object's `name` where it is a str or bytes (open's, gzip's),
   // None otherwise (io.BytesIO).
   pybind11::object FileName() const;
+
+  // Runs `read`, which reads this object through a library reader, without the interpreter
+  // lock; where the object itself failed, its error is raised again, with the lock. The
+  // library's own errors pass through.
+  template <typename Read>
+  void ReadUnlocked(Read&& read) {
+    try {
+      const pybind11::gil_scoped_release unlocked;
+      std::forward<Read>(read)();
+    } catch (const FileObjectFailed&) {
+      RaiseFailure();
+    } catch (const RunStopped&) {
+      if (Failed()) RaiseFailure();
+      throw;
+    }
+  }
 
  private:
   std::size_t ReadInto(char* buffer, std::size_t size);

@@ -20,6 +20,7 @@
 #include "InterruptCheck.h"
 #include "Platform.h"
 #include "PythonErrors.h"
+#include "RecordArray.h"
 #include "RecordFiles.h"
 #include "RecordMoments.h"
 #include "ScopedFile.h"
@@ -141,15 +142,9 @@ py::tuple ReadFrameColumns(const std::string& kind, const py::sequence& files,
 
   Columns columns;
   // Room for the records of the bytes expected, taken at once so that the columns are neither
-  // copied nor their pages touched twice as they grow: a record's bytes in a record file, and
-  // in a text at least about 20 bytes a line, as read_asc reckons. Pages never written cost
-  // nothing; more records than expected grow the columns, and beyond 1 GiB of records
-  // nothing is taken ahead.
-  constexpr std::uint64_t kShortestLine = 20;
-  constexpr std::uint64_t kMostRecordsAhead = (std::uint64_t{1} << 30) / kHistoryRecordSize;
-  const std::uint64_t expected =
-      texts ? expectedBytes / kShortestLine + names.size() : expectedBytes / kHistoryRecordSize;
-  const auto ahead = static_cast<std::size_t>(std::min(expected, kMostRecordsAhead));
+  // copied nor their pages touched twice as they grow; more records than expected grow them.
+  const std::size_t ahead = texts ? RecordsAheadOfText(expectedBytes, names.size())
+                                  : RecordsAheadOfRecordFile(expectedBytes);
   columns.Moments.Reserve(ahead);
   columns.Values.Reserve(ahead);
   std::vector<std::uint64_t> counts;

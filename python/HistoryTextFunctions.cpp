@@ -28,15 +28,9 @@ namespace py = pybind11;
 
 namespace {
 
-// A line that converts takes about 20 bytes at least (a date and a time of eight characters
-// each, two values and the spaces between), so room for a text of n bytes' n / 20 records is
-// taken at once: pages that are never written cost nothing, and the store need not grow (and
-// copy) as the records come. Where there are more, or beyond 1 GiB of records, it grows then.
+// Room for the records a text of `textSize` bytes can hold, taken at once.
 void ReserveForText(RecordStore& store, std::uint64_t textSize) {
-  constexpr std::uint64_t kShortestLine = 20;
-  constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 30;
-  store.Reserve(static_cast<std::size_t>(
-      std::min((textSize / kShortestLine + 1) * kHistoryRecordSize, kMostReserved)));
+  store.Reserve(RecordsAheadOfText(textSize) * kHistoryRecordSize);
 }
 
 void TakeEveryBlock(HistoryTextParser& reader, RecordStore& store, StopCheck* stop) {
@@ -84,13 +78,7 @@ py::array ReadHistoryTextSource(const py::handle& source) {
       FileObjectBytes bytes(source);
       fileName = bytes.FileName();
       try {
-        const py::gil_scoped_release unlocked;
-        ReadHistoryTextObjectInto(bytes, store);
-      } catch (const FileObjectFailed&) {
-        bytes.RaiseFailure();
-      } catch (const RunStopped&) {
-        if (bytes.Failed()) bytes.RaiseFailure();
-        throw;
+        bytes.ReadUnlocked([&] { ReadHistoryTextObjectInto(bytes, store); });
       } catch (const EInOutError& error) {
         ThrowFileError(error, fileName);
       }

@@ -20,7 +20,18 @@ PyObject* recordDtype = nullptr;
 // reached in few steps.
 constexpr std::size_t kFirstRoom = std::size_t{64} * 1024;
 
+constexpr std::uint64_t kShortestLine = 20;
+constexpr std::uint64_t kMostRecordsAhead = (std::uint64_t{1} << 30) / kHistoryRecordSize;
+
 }  // namespace
+
+std::size_t RecordsAheadOfText(std::uint64_t textBytes, std::uint64_t texts) {
+  return static_cast<std::size_t>(std::min(textBytes / kShortestLine + texts, kMostRecordsAhead));
+}
+
+std::size_t RecordsAheadOfRecordFile(std::uint64_t byteCount) {
+  return static_cast<std::size_t>(std::min(byteCount / kHistoryRecordSize, kMostRecordsAhead));
+}
 
 void DefineRecordDtype(py::module_& module) {
   py::list fields;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -23,6 +24,17 @@ void DefineRecordDtype(pybind11::module_& module);
 
 // RECORD_DTYPE.
 pybind11::dtype RecordDtype();
+
+// The records to take room for at once for `textBytes` bytes of history text in `texts` texts:
+// a line that converts takes about 20 bytes at least (a date and a time of eight characters
+// each, two values and the spaces between), so n bytes hold n / 20 records (and a last line
+// without its end). Pages of room never written cost nothing, and a store need not grow (and
+// copy) as the records come. Beyond 1 GiB of records nothing more is taken ahead: a store
+// grows then.
+std::size_t RecordsAheadOfText(std::uint64_t textBytes, std::uint64_t texts = 1);
+
+// Where a record file's `byteCount` bytes are foreseen: as many records, within the same 1 GiB.
+std::size_t RecordsAheadOfRecordFile(std::uint64_t byteCount);
 
 // The records of a conversion as they are read, in memory of its own that grows as they come
 // (by realloc, which on large blocks moves pages rather than copying them), handed over to

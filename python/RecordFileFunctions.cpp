@@ -22,14 +22,10 @@ py::array ReadRecordObject(const py::handle& file) {
   FileObjectBytes bytes(file);
   RecordStore store;
   try {
-    const py::gil_scoped_release unlocked;
-    RecordBlockReader reader(bytes, RecordSource::Stream);
-    StoreEveryBlock(reader, store);
-  } catch (const FileObjectFailed&) {
-    bytes.RaiseFailure();
-  } catch (const RunStopped&) {
-    if (bytes.Failed()) bytes.RaiseFailure();
-    throw;
+    bytes.ReadUnlocked([&] {
+      RecordBlockReader reader(bytes, RecordSource::Stream);
+      StoreEveryBlock(reader, store);
+    });
   } catch (const EInOutError& error) {
     ThrowFileError(error, bytes.FileName());
   }

@@ -42,13 +42,22 @@ def _second_moments(records: _Records, source: str | None) -> np.ndarray[Any, An
     return moments
 
 
+def first_outside(moments: np.ndarray[Any, Any], first: np.datetime64,
+                  last: np.datetime64) -> int | None:
+    """The index of the first of `moments` before `first` or after `last`, or None where all
+    lie between: the slice's least and greatest are looked at first, without an array of its
+    own."""
+    if not len(moments) or (first <= moments.min() and moments.max() <= last):
+        return None
+    return int(np.flatnonzero((moments < first) | (moments > last))[0])
+
+
 def _refuse_outside_index(moments: np.ndarray[Any, Any], source: str | None) -> None:
     """Raises ValueError naming the first of `moments` (datetime64[s]) that a datetime64[ns]
     index cannot hold, and its file where `source` names one."""
-    if not len(moments) or (_FIRST_NS_SECOND <= moments.min() and
-                            moments.max() <= _LAST_NS_SECOND):
+    index = first_outside(moments, _FIRST_NS_SECOND, _LAST_NS_SECOND)
+    if index is None:
         return
-    index = int(np.flatnonzero((moments < _FIRST_NS_SECOND) | (moments > _LAST_NS_SECOND))[0])
     where = f"{source}: " if source is not None else ""
     refusal = ValueError(
         f"{where}record {index}: the moment {moments[index]} is outside what a pandas index "

@@ -19,8 +19,8 @@ from typing import TYPE_CHECKING, Any, Optional, Tuple, Union
 
 import numpy as np
 
-from korpack._frames import (_FIRST_NS_SECOND, _LAST_NS_SECOND, columns_frame,
-                             files_frame)
+from korpack._frames import (_FIRST_NS_SECOND, _LAST_NS_SECOND, columns_frame, files_frame,
+                             first_outside)
 from korpack._korpack import RECORD_DTYPE, ConvertError, _read_columns
 from korpack._korpack import read_asc as _read_asc_records
 from korpack._korpack import to_datetime64
@@ -283,9 +283,9 @@ def _check_bounds(moments: np.ndarray[Any, Any], bound: tuple[np.datetime64, np.
                   path: str) -> None:
     """Refuses a file with a record outside the bounds its ends gave the divisions: `moments`
     are its records' moments."""
-    if not len(moments) or (bound[0] <= moments.min() and moments.max() <= bound[1]):
+    index = first_outside(moments, *bound)
+    if index is None:
         return
-    index = int(np.flatnonzero((moments < bound[0]) | (moments > bound[1]))[0])
     error = ValueError(
         f"{path}: record {index} ({moments[index]}) lies outside the "
         f"range of the file's first and last record ({bound[0]} to {bound[1]}): the file is not "
